@@ -1,0 +1,171 @@
+// CAPLEG and its helpers: integer degrees against closed forms, real degrees against
+// mpmath (tests/data/capleg_reference.txt), the cap's boundary conditions at 40 degrees,
+// ln Gamma, and the warning for a value handed back in extended form.
+#include "capleg.hpp"
+#include "fresh_state.hpp"
+#include "reference_lines.hpp"
+#include "xdlegf.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+
+namespace ormeda {
+namespace {
+
+using testing::readReferenceLines;
+using testing::withTag;
+
+constexpr double kDeg = 3.141592653589793 / 180.0;
+
+struct ClosedForm {
+    int m;
+    double n;
+    double theta; // degrees
+    double P, dP, mPs;
+};
+
+// Schmidt semi-normalised functions without the (-1)^m phase:
+// P~_1^0 = c, P~_2^0 = (3c^2 - 1)/2, P~_2^1 = sqrt(3) s c, P~_3^1 = sqrt(3/8) s (5c^2 - 1),
+// P~_3^2 = (sqrt(15)/2) c s^2.
+std::vector<ClosedForm> closedForms() {
+    std::vector<ClosedForm> rows;
+    const double r3 = std::sqrt(3.0);
+    rows.push_back({0, 1.0, 30.0, r3 / 2.0, -0.5, 0.0});
+    rows.push_back({1, 2.0, 30.0, 0.75, r3 / 2.0, 1.5});
+    for (double theta : {0.5, 12.0, 40.0, 75.0, 90.0}) {
+        const double c = std::cos(theta * kDeg);
+        const double s = std::sin(theta * kDeg);
+        rows.push_back({0, 2.0, theta, (3.0 * c * c - 1.0) / 2.0, -3.0 * c * s, 0.0});
+        rows.push_back({1, 2.0, theta, r3 * s * c, r3 * (c * c - s * s), r3 * c});
+        const double k31 = std::sqrt(3.0 / 8.0);
+        rows.push_back({1, 3.0, theta, k31 * s * (5.0 * c * c - 1.0),
+                        k31 * (5.0 * c * c * c - c - 10.0 * c * s * s), k31 * (5.0 * c * c - 1.0)});
+        const double k32 = std::sqrt(15.0) / 2.0;
+        rows.push_back({2, 3.0, theta, k32 * c * s * s, k32 * (2.0 * c * c * s - s * s * s),
+                        2.0 * k32 * c * s});
+    }
+    return rows;
+}
+
+TEST(CAPLEG, IntegerDegreesMatchClosedForms) {
+    ormeda::testing::FreshState state;
+    for (const auto& row : closedForms()) {
+        SCOPED_TRACE(::testing::Message()
+                     << "n=" << row.n << " m=" << row.m << " theta=" << row.theta);
+        double P = 0, dP = 0, mPs = 0;
+        CAPLEG(row.m, row.n, row.theta, P, dP, mPs);
+        EXPECT_NEAR(P, row.P, 1e-13);
+        EXPECT_NEAR(dP, row.dP, 1e-12);
+        EXPECT_NEAR(mPs, row.mPs, 1e-12);
+    }
+    EXPECT_EQ(state.transcript(), "");
+}
+
+TEST(CAPLEG, RealDegreesMatchFerrersFunctions) {
+    ormeda::testing::FreshState state;
+    // m n theta P dP mPs
+    const auto rows = withTag(readReferenceLines("capleg_reference.txt"), "capleg");
+    ASSERT_EQ(rows.size(), 48u);
+    for (const auto& r : rows) {
+        const int m = static_cast<int>(r.v[0]);
+        SCOPED_TRACE(::testing::Message() << "n=" << r.v[1] << " m=" << m << " theta=" << r.v[2]);
+        double P = 0, dP = 0, mPs = 0;
+        CAPLEG(m, r.v[1], r.v[2], P, dP, mPs);
+        // Values are of order 1. The Schmidt factor comes from the Lanczos ln Gamma,
+        // whose absolute error grows with its argument: about 1e-14 up to n + m + 1 = 7
+        // (the cap's degrees), 1e-12 at 11.25. The derivative and m P / sin(theta) lose
+        // up to a further 1 / sin(theta) near the pole.
+        const double lanczos = (r.v[1] + m + 1.0 > 7.1) ? 3e-12 : 2e-14;
+        const double slack = 1.0 / std::sin(r.v[2] * kDeg);
+        EXPECT_NEAR(P, r.v[3], lanczos * std::max(1.0, std::fabs(r.v[3])));
+        EXPECT_NEAR(dP, r.v[4], 5.0 * lanczos * slack * std::max(1.0, std::fabs(r.v[4])));
+        EXPECT_NEAR(mPs, r.v[5], 5.0 * lanczos * slack * std::max(1.0, std::fabs(r.v[5])));
+        if (m == 0) {
+            EXPECT_EQ(mPs, 0.0);
+        }
+    }
+    EXPECT_EQ(state.transcript(), "");
+}
+
+TEST(CAPLEG, CapDegreesMeetTheBoundaryConditionsAt40Degrees) {
+    ormeda::testing::FreshState state;
+    struct Boundary {
+        int m;
+        double n;
+        bool valueVanishes; // P~ vanishes when k - m is odd, dP~/dtheta when even
+    };
+    const Boundary rows[] = {
+        {0, 2.9322760105133057, true},  {1, 5.012004852294922, true},
+        {1, 2.2753965854644775, false}, {0, 5.012004852294922, false},
+        {2, 4.090468883514404, false},
+    };
+    for (const auto& row : rows) {
+        double P = 0, dP = 0, mPs = 0;
+        CAPLEG(row.m, row.n, 40.0, P, dP, mPs);
+        if (row.valueVanishes) {
+            EXPECT_LT(std::fabs(P), 1e-7) << row.n << " " << row.m;
+            EXPECT_GT(std::fabs(dP), 0.1);
+        } else {
+            EXPECT_LT(std::fabs(dP), 1e-6) << row.n << " " << row.m;
+            EXPECT_GT(std::fabs(P), 0.1);
+        }
+    }
+}
+
+TEST(CAPNRM, MatchesGammaRatio) {
+    // n m lnK
+    for (const auto& r : withTag(readReferenceLines("capleg_reference.txt"), "capnrm")) {
+        double lnK = 0, K = 0;
+        CAPNRM(r.v[0], static_cast<int>(r.v[1]), lnK, K);
+        // ln Gamma is taken at up to n + m + 1 = 11.25 here, where the Lanczos sum's
+        // absolute error reaches a few 1e-13.
+        EXPECT_NEAR(lnK, r.v[2], 1e-12) << r.v[0] << " " << r.v[1];
+        EXPECT_EQ(K, std::exp(lnK));
+    }
+    // Integer degree: K_2^1 = sqrt(2 * 1! / 3!) = sqrt(1/3).
+    double lnK = 0, K = 0;
+    CAPNRM(2.0, 1, lnK, K);
+    EXPECT_NEAR(K, std::sqrt(1.0 / 3.0), 1e-14);
+}
+
+TEST(CAPLGM, MatchesLogGamma) {
+    const auto rows = withTag(readReferenceLines("capleg_reference.txt"), "lngamma");
+    ASSERT_EQ(rows.size(), 12u);
+    for (const auto& r : rows) {
+        EXPECT_NEAR(CAPLGM(r.v[0]), r.v[1], 1e-13) << "x=" << r.v[0];
+    }
+    EXPECT_NEAR(CAPLGM(1.0), 0.0, 1e-15);
+    EXPECT_NEAR(CAPLGM(2.0), 0.0, 1e-14);
+}
+
+TEST(CAPPNM, PassesTheLibraryValueWithItsPhase) {
+    ormeda::testing::FreshState state;
+    // Kind 3 carries (-1)^m: P_2^1(cos 60deg) = -3 cos sin = -3 sqrt(3)/4.
+    EXPECT_NEAR(CAPPNM(2.0, 1, 60.0 * kDeg), -3.0 * std::sqrt(3.0) / 4.0, 1e-14);
+    EXPECT_NEAR(CAPPNM(2.0, 0, 60.0 * kDeg), -0.125, 1e-14);
+    EXPECT_EQ(state.transcript(), "");
+}
+
+TEST(CAPPNM, WarnsAndKeepsThePrincipalPartOfAnExtendedValue) {
+    // P_nu^m grows like (2m - 1)!!, beyond the double range for m = 200.
+    const double nu = 250.5;
+    const int m = 200;
+    const double thetaR = 80.0 * kDeg;
+    std::array<double, 1> prin{};
+    std::array<int, 1> iaux{};
+    {
+        ormeda::testing::FreshState reference;
+        XDLEGF(nu, 0, m, m, thetaR, kLegendrePPositiveOrder, prin, iaux);
+        ASSERT_NE(iaux[0], 0) << "the library returned a plain value";
+        ASSERT_NE(prin[0], 0.0);
+    }
+    ormeda::testing::FreshState state;
+    const double value = CAPPNM(nu, m, thetaR);
+    EXPECT_EQ(value, prin[0]);
+    EXPECT_EQ(state.transcript(), "WARNING:TROUBLES IN COMPUTATION!\r\n");
+}
+
+} // namespace
+} // namespace ormeda
