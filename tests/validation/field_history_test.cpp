@@ -1,0 +1,79 @@
+// The demonstration table against the field history it was fitted to: the program's
+// map on data/ORMEDA_coeff.inp must follow the tilted dipole of the history, computed
+// here from the dipole formula at the node's place on the GRS 80 ellipsoid and
+// projected on the geodetic axes. Nine cap terms cannot follow a dipole exactly; the
+// tolerances are what the least-squares fit supports over the whole grid and every
+// epoch (largest misfits 4.03 degrees in D, 5.23 in I and 4.29 microtesla in F).
+// A wrong sign of the elements or of a horizontal rotation moves I or D by tens of degrees.
+#include "field_history.hpp"
+#include "map_run.hpp"
+#include "reference_field.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace ormeda::validation {
+namespace {
+
+constexpr double kToleranceD = 4.5; // degrees
+constexpr double kToleranceI = 5.5; // degrees
+constexpr double kToleranceF = 4.5; // microtesla
+// Root-mean-square misfits over the grid stay well below the largest ones (at most
+// 1.22 degrees in D, 0.99 in I and 0.91 microtesla in F at any epoch).
+constexpr double kRmsToleranceD = 1.5;
+constexpr double kRmsToleranceI = 1.2;
+constexpr double kRmsToleranceF = 1.2;
+
+class FieldHistory : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FieldHistory, MapFollowsTheDipole) {
+    const std::string date = GetParam();
+    ScratchDir dir;
+    std::filesystem::copy_file(std::filesystem::path(ORMEDA_SOURCE_DIR) / "data" /
+                                   "ORMEDA_coeff.inp",
+                               dir.path() / "ORMEDA_coeff.inp");
+    ASSERT_EQ(runOrmedaIn(dir.path(), date), 0);
+    const std::vector<MapRecord> map = readMap(dir.path() / "grid_ormeda.dat");
+    ASSERT_EQ(map.size(), static_cast<std::size_t>(kGridNodes));
+
+    const double year = std::stod(date);
+    const std::array<double, 3> a = demo::dipoleAxis(year);
+    const Vec3 axis{a[0], a[1], a[2]};
+    const real b0 = demo::equatorialField(demo::dipoleAt(year).moment);
+
+    double worst[3] = {0.0, 0.0, 0.0};
+    double sum2[3] = {0.0, 0.0, 0.0};
+    for (int k = 0; k < kGridNodes; ++k) {
+        double lat = 0.0;
+        double lon = 0.0;
+        nodePosition(k, lat, lon);
+        const Elements dip = elementsAt(dipoleField(axis, b0, ellipsoidPoint(lat, lon)), lat, lon);
+        const MapRecord& rec = map[static_cast<std::size_t>(k)];
+        const double dev[3] = {std::fabs(rec.D - static_cast<double>(dip.D)),
+                               std::fabs(rec.I - static_cast<double>(dip.I)),
+                               std::fabs(rec.F - static_cast<double>(dip.F))};
+        for (int e = 0; e < 3; ++e) {
+            worst[e] = std::max(worst[e], dev[e]);
+            sum2[e] += dev[e] * dev[e];
+        }
+    }
+    const double rms[3] = {std::sqrt(sum2[0] / kGridNodes), std::sqrt(sum2[1] / kGridNodes),
+                           std::sqrt(sum2[2] / kGridNodes)};
+    std::printf("date %s: largest misfit D %.2f I %.2f F %.2f, rms D %.2f I %.2f F %.2f\n",
+                date.c_str(), worst[0], worst[1], worst[2], rms[0], rms[1], rms[2]);
+    EXPECT_LE(worst[0], kToleranceD);
+    EXPECT_LE(worst[1], kToleranceI);
+    EXPECT_LE(worst[2], kToleranceF);
+    EXPECT_LE(rms[0], kRmsToleranceD);
+    EXPECT_LE(rms[1], kRmsToleranceI);
+    EXPECT_LE(rms[2], kRmsToleranceF);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dates, FieldHistory, ::testing::Values("0", "1000", "1900", "1437.3"));
+
+} // namespace
+} // namespace ormeda::validation
