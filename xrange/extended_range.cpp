@@ -135,6 +135,13 @@ void ExtendedRange::XDSET(int IRAD, int NRADPL, double DZERO, int NBITS,
     p_.BASEL = std::pow(p_.BASE, p_.L);
     p_.BASE2L = p_.BASEL * p_.BASEL;
 
+    // XDSUM raises BASE to -(L - 1) ... L, XDPLAIN to 0 ... 2L - 1.
+    powersFrom_ = 1 - p_.L;
+    powers_.clear();
+    for (int k = powersFrom_; k < p_.TWOL; ++k) {
+        powers_.push_back(std::pow(p_.BASE, k));
+    }
+
     if (bits < kMinIntegerBits || bits > kMaxIntegerBits) {
         report(kBadNbits, 3);
         return;
@@ -157,6 +164,10 @@ void ExtendedRange::XDSET(int IRAD, int NRADPL, double DZERO, int NBITS,
 }
 
 double ExtendedRange::power(int exponent) const {
+    const long long slot = static_cast<long long>(exponent) - powersFrom_;
+    if (slot >= 0 && slot < static_cast<long long>(powers_.size())) {
+        return powers_[static_cast<std::size_t>(slot)];
+    }
     return std::pow(p_.BASE, exponent);
 }
 

@@ -3,6 +3,8 @@
 // recurrences neither overflow nor underflow. The parameters are set once per run.
 #pragma once
 
+#include <vector>
+
 namespace ormeda {
 
 struct ExtendedRangeParameters {
@@ -53,6 +55,10 @@ private:
 
     ExtendedRangeParameters p_{};
     bool setUp_ = false;
+    // BASE^k for k = powersFrom_ ... powersFrom_ + size - 1, the exponents that XDSUM
+    // and XDPLAIN use, formed once at set-up by the same power function.
+    std::vector<double> powers_;
+    int powersFrom_ = 0;
     mutable long overflowReports_ = 0;
 };
 
