@@ -1,8 +1,9 @@
-// Extended-range set-up and operations. A number is a pair (x, i) standing for
-// x * BASE^i. XDADJ keeps BASE^-L <= |x| < BASE^L by moving BASE^(2L) steps into
-// the index; XDSUM aligns the smaller operand on the larger one in steps of BASE^L
-// so that neither an overflow nor a loss to underflow can happen on the way;
-// XDPLAIN folds the index back into the double whenever the value fits in it.
+// Extended-range set-up, plain-form conversion and the rare paths of the operations.
+// A number is a pair (x, i) standing for x * BASE^i. XDADJ keeps BASE^-L <= |x| <
+// BASE^L by moving BASE^(2L) steps into the index; XDSUM aligns the smaller operand on
+// the larger one in steps of BASE^L so that neither an overflow nor a loss to
+// underflow can happen on the way (both are in the header, to be inlined); XDPLAIN
+// folds the index back into the double whenever the value fits in it.
 #include "extended_range.hpp"
 
 #include "error_package.hpp"
@@ -134,6 +135,8 @@ void ExtendedRange::XDSET(int IRAD, int NRADPL, double DZERO, int NBITS,
 
     p_.BASEL = std::pow(p_.BASE, p_.L);
     p_.BASE2L = p_.BASEL * p_.BASEL;
+    invBaseL_ = 1.0 / p_.BASEL;
+    invBase2L_ = 1.0 / p_.BASE2L;
 
     // XDSUM raises BASE to -(L - 1) ... L, XDPLAIN to 0 ... 2L - 1.
     powersFrom_ = 1 - p_.L;
@@ -163,152 +166,13 @@ void ExtendedRange::XDSET(int IRAD, int NRADPL, double DZERO, int NBITS,
     }
 }
 
-double ExtendedRange::power(int exponent) const {
-    const long long slot = static_cast<long long>(exponent) - powersFrom_;
-    if (slot >= 0 && slot < static_cast<long long>(powers_.size())) {
-        return powers_[static_cast<std::size_t>(slot)];
-    }
+double ExtendedRange::powerOutsideTable(int exponent) const {
     return std::pow(p_.BASE, exponent);
 }
 
 void ExtendedRange::reportOverflow() const {
     ++overflowReports_;
     report(kIndexOverflow, 1);
-}
-
-void ExtendedRange::XDADJ(double& X, int& IX) const {
-    if (X == 0.0) {
-        IX = 0;
-    } else if (std::abs(X) >= 1.0) {
-        if (std::abs(X) >= p_.BASEL) {
-            X /= p_.BASE2L;
-            if (IX <= 0 || IX <= p_.KMAX - p_.TWOL) {
-                IX += p_.TWOL;
-                return;
-            }
-            reportOverflow();
-            return;
-        }
-    } else if (p_.BASEL * std::abs(X) < 1.0) {
-        X *= p_.BASE2L;
-        if (IX >= 0 || IX >= p_.TWOL - p_.KMAX) {
-            IX -= p_.TWOL;
-            return;
-        }
-        reportOverflow();
-        return;
-    }
-    if (IX >= -p_.KMAX && IX <= p_.KMAX) {
-        return;
-    }
-    reportOverflow();
-}
-
-void ExtendedRange::XDSUM(double X, int IX, double Y, int IY, double& Z, int& IZ) const {
-    const double baseL = p_.BASEL;
-    const int L = p_.L;
-    double z = 0.0;
-    int iz = 0;
-
-    // Adds two principal parts standing at the same index, scaling both by BASE^L
-    // first when both are large or both small, so that the sum stays in range.
-    const auto combine = [&](double s, double t, int k) {
-        if (std::abs(s) > 1.0 && std::abs(t) > 1.0) {
-            z = s / baseL + t / baseL;
-            iz = k + L;
-        } else if (std::abs(s) < 1.0 && std::abs(t) < 1.0) {
-            z = baseL * s + baseL * t;
-            iz = k - L;
-        } else {
-            z = s + t;
-            iz = k;
-        }
-    };
-
-    const long long sixL = 6LL * L;
-    if (X == 0.0) {
-        z = Y;
-        iz = IY;
-    } else if (Y == 0.0) {
-        z = X;
-        iz = IX;
-    } else if ((IX >= 0) != (IY >= 0) && (std::llabs(IX) > sixL || std::llabs(IY) > sixL)) {
-        // Indices of opposite sign this far apart: the smaller operand cannot show.
-        if (IX >= 0) {
-            z = X;
-            iz = IX;
-        } else {
-            z = Y;
-            iz = IY;
-        }
-    } else {
-        const long long d = static_cast<long long>(IX) - IY;
-        if (d == 0) {
-            combine(X, Y, IX);
-        } else {
-            double s = X;
-            int is = IX;
-            double t = Y;
-            if (d < 0) {
-                s = Y;
-                is = IY;
-                t = X;
-            }
-            const int q = static_cast<int>(std::llabs(d) / L);
-            const int r = static_cast<int>(std::llabs(d) % L);
-
-            // Bring t toward the index of s, by as many whole L-steps as its size
-            // allows; j L-steps then remain for s to take.
-            int j = 0;
-            if (std::abs(t) >= baseL && q >= 2) {
-                j = q - 2;
-                t = (power(-r) * t) / p_.BASE2L;
-            } else if (std::abs(t) >= 1.0 && q >= 1) {
-                j = q - 1;
-                t = (power(-r) * t) / baseL;
-            } else if (baseL * std::abs(t) >= 1.0) {
-                j = q;
-                t = power(-r) * t;
-            } else {
-                j = q + 1;
-                t = power(L - r) * t;
-            }
-
-            bool sUnchanged = false;
-            if (j != 0) {
-                if (std::abs(s) >= baseL || j > 3) {
-                    sUnchanged = true;
-                } else if (std::abs(s) >= 1.0) {
-                    if (j == 1) {
-                        s *= baseL;
-                    } else {
-                        sUnchanged = true;
-                    }
-                } else if (baseL * std::abs(s) >= 1.0) {
-                    if (j <= 2) {
-                        for (int k = 0; k < j; ++k) {
-                            s *= baseL;
-                        }
-                    } else {
-                        sUnchanged = true;
-                    }
-                } else {
-                    for (int k = 0; k < j; ++k) {
-                        s *= baseL;
-                    }
-                }
-            }
-            if (sUnchanged) {
-                z = s;
-                iz = is;
-            } else {
-                combine(s, t, is - j * L);
-            }
-        }
-    }
-    XDADJ(z, iz);
-    Z = z;
-    IZ = iz;
 }
 
 void ExtendedRange::XDPLAIN(double& X, int& IX) const {
