@@ -37,28 +37,57 @@ double nextTerm(double a, double y, double nu, int mu, int i) {
     return a * y * ((i - 1) + nu) * ((i - 2) - nu) / (static_cast<double>((i - 1) + mu) * (i - 1));
 }
 
-// P^(-mu)_nu by its series, cut after nt terms or at the first term that is exactly 0.
-Xr seriesP(const ExtendedRange& xr, double nu, int mu, int nt, double y, double r, Xr factorial) {
+// One partial sum of the P series: its running sum, its last term, and whether a term
+// has come out exactly 0, which ends the series.
+struct SeriesP {
+    double nu;
     Xr sum{1.0, 0};
     Xr a{1.0, 0};
-    for (int i = 2; i <= nt; ++i) {
+    bool ended = false;
+
+    // Inlined, so that both series of a pair live in registers within one loop.
+    [[gnu::always_inline]] void step(const ExtendedRange& xr, double y, int mu, int i) {
+        if (ended) {
+            return;
+        }
         a.x = nextTerm(a.x, y, nu, mu, i);
         xr.XDADJ(a.x, a.i);
         if (a.x == 0.0) {
-            break;
+            ended = true;
+            return;
         }
         xr.XDSUM(sum.x, sum.i, a.x, a.i, sum.x, sum.i);
     }
-    if (mu > 0) {
-        for (int k = 0; k < mu; ++k) {
-            sum.x *= r;
-            xr.XDADJ(sum.x, sum.i);
+
+    // r^mu / mu! times the sum.
+    Xr value(const ExtendedRange& xr, int mu, double r, Xr factorial) const {
+        Xr v = sum;
+        if (mu > 0) {
+            for (int k = 0; k < mu; ++k) {
+                v.x *= r;
+                xr.XDADJ(v.x, v.i);
+            }
+            v.x /= factorial.x;
+            v.i -= factorial.i;
+            xr.XDADJ(v.x, v.i);
         }
-        sum.x /= factorial.x;
-        sum.i -= factorial.i;
-        xr.XDADJ(sum.x, sum.i);
+        return v;
     }
-    return sum;
+};
+
+// P^(-mu) at nu0 and nu0 + 1 by their series, each cut after nt terms or at its first
+// term that is exactly 0. The two series are independent chains of multiplications and
+// divisions; stepping them side by side lets the processor overlap the two chains,
+// while each value sees the very operations it would see alone.
+StartingPair seriesPairP(const ExtendedRange& xr, double nu0, double nu1, int mu, int nt, double y,
+                         double r, Xr factorial) {
+    SeriesP lower{nu0};
+    SeriesP upper{nu1};
+    for (int i = 2; i <= nt && !(lower.ended && upper.ended); ++i) {
+        lower.step(xr, y, mu, i);
+        upper.step(xr, y, mu, i);
+    }
+    return StartingPair{lower.value(xr, mu, r, factorial), upper.value(xr, mu, r, factorial)};
 }
 
 // Q^mu_nu, mu = 0 or 1, by its logarithmic series; it always takes all nt terms.
@@ -131,13 +160,15 @@ void XDPQDEG(double NU1, double NU2, int MU, double THETA, int ID, std::span<dou
         }
         const double y = std::pow(std::sin(THETA / 2.0), 2.0);
         const double r = std::tan(THETA / 2.0);
-        const auto start = [&](double degree) {
-            return qKind ? seriesQ(xr, degree, MU, nt, kpsi, npsi, THETA, y, r)
-                         : seriesP(xr, degree, MU, nt, y, r, factorial);
-        };
-        pair.lower = start(nu);
-        nu = nu + 1.0;
-        pair.upper = start(nu);
+        if (qKind) {
+            pair.lower = seriesQ(xr, nu, MU, nt, kpsi, npsi, THETA, y, r);
+            nu = nu + 1.0;
+            pair.upper = seriesQ(xr, nu, MU, nt, kpsi, npsi, THETA, y, r);
+        } else {
+            const double nuLower = nu;
+            nu = nu + 1.0;
+            pair = seriesPairP(xr, nuLower, nu, MU, nt, y, r, factorial);
+        }
         if (xr.overflowReports() == reportsBefore) {
             memo.remember(key, pair);
         }
