@@ -54,8 +54,9 @@ void CAPLEG(int m, double n, double theta, double& P, double& dP, double& mPs) {
     }
 
     const double F = (m == 0) ? m + n : std::sqrt(std::pow(n, 2.0) - std::pow(m, 2.0));
-    dP = (std::cos(thetaR) * n * P - F * P1) / std::sin(thetaR);
-    mPs = (m * P) / std::sin(thetaR);
+    const double sinTheta = std::sin(thetaR);
+    dP = (std::cos(thetaR) * n * P - F * P1) / sinTheta;
+    mPs = (m * P) / sinTheta;
 }
 
 double CAPPNM(double nu, int m, double thetaR) {

@@ -3,17 +3,30 @@
 // Only XDLEGF calls them; they do not validate their arguments.
 #pragma once
 
+#include <cmath>
 #include <span>
 
 namespace ormeda::detail {
 
+// fmod(x, 1.0), the remainder of a degree divided by 1 with the sign of x, without the
+// library call. Below 2^52 in magnitude the truncation through a 64-bit integer is
+// trunc(x) and x - trunc(x) is exact, so the difference is the remainder itself;
+// copysign gives a zero remainder the sign of x, as fmod does. Larger, infinite and
+// NaN degrees go to fmod.
+inline double remainderByOne(double x) {
+    constexpr double kAllIntegersFrom = 4503599627370496.0; // 2^52
+    if (!(std::abs(x) < kAllIntegersFrom)) {
+        return std::fmod(x, 1.0);
+    }
+    const double whole = static_cast<double>(static_cast<long long>(x));
+    return std::copysign(x - whole, x);
+}
+
 void XDPQDEG(double NU1, double NU2, int MU, double THETA, int ID, std::span<double> PRIN,
              std::span<int> IAUX);
 double XDDIGAM(double Z, int KPSI, int NPSI);
-void XDPPOS(double NU1, double NU2, int MU1, int MU2, std::span<double> PRIN,
-            std::span<int> IAUX);
-void XDNORM(double NU1, double NU2, int MU1, int MU2, std::span<double> PRIN,
-            std::span<int> IAUX);
+void XDPPOS(double NU1, double NU2, int MU1, int MU2, std::span<double> PRIN, std::span<int> IAUX);
+void XDNORM(double NU1, double NU2, int MU1, int MU2, std::span<double> PRIN, std::span<int> IAUX);
 void XDPORD(double NU1, double NU2, int MU1, int MU2, double THETA, double X, double SX, int ID,
             std::span<double> PRIN, std::span<int> IAUX);
 void XDQORD(double NU1, double NU2, int MU1, int MU2, double THETA, double X, double SX, int ID,

@@ -16,8 +16,9 @@ struct ExtendedValue {
 };
 
 struct StartingPair {
-    ExtendedValue lower; // at the starting degree nu0
-    ExtendedValue upper; // at nu0 + 1
+    ExtendedValue lower;   // at the starting degree nu0
+    ExtendedValue upper;   // at nu0 + 1
+    double cosTheta = 0.0; // cos(theta), which the climb from the pair needs
 };
 
 // What the two series depend on. Doubles are compared bit for bit.

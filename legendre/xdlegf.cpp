@@ -73,7 +73,7 @@ void XDLEGF(double DNU1, int NUDIFF, int MU1, int MU2, double THETA, int ID, std
     const int n = static_cast<int>(requested);
 
     const double DNULAST = DNU1 + NUDIFF;
-    if (std::fmod(DNU1, 1.0) == 0.0) {
+    if (detail::remainderByOne(DNU1) == 0.0) {
         // At an integer degree P^mu vanishes above the degree. Degree -1 is degree 0
         // (P_(-nu-1) = P_nu), where P^0 = 1 does not vanish.
         if (ID == kLegendrePPositiveOrder && MU1 > std::max(DNULAST, 0.0)) {
@@ -87,20 +87,24 @@ void XDLEGF(double DNU1, int NUDIFF, int MU1, int MU2, double THETA, int ID, std
         return;
     }
 
-    const double x = std::cos(THETA);
-    const double sx = 1.0 / std::sin(THETA);
+    // cos(theta) and 1/sin(theta) for the routines that take them; the run of degrees
+    // of a P kind, the map's request, forms what it needs itself.
+    const auto cosTheta = [THETA] { return std::cos(THETA); };
+    const auto cosecTheta = [THETA] { return 1.0 / std::sin(THETA); };
     int mu = MU1;
     if (ID == kLegendreQ) {
         if (MU1 == MU2) {
-            detail::XDQDEG(DNU1, DNULAST, mu, THETA, x, sx, ID, PRIN, IAUX);
+            detail::XDQDEG(DNU1, DNULAST, mu, THETA, cosTheta(), cosecTheta(), ID, PRIN, IAUX);
         } else {
-            detail::XDQORD(DNU1, DNULAST, MU1, MU2, THETA, x, sx, ID, PRIN, IAUX);
+            detail::XDQORD(DNU1, DNULAST, MU1, MU2, THETA, cosTheta(), cosecTheta(), ID, PRIN,
+                           IAUX);
         }
     } else {
         if (MU1 == MU2) {
             detail::XDPQDEG(DNU1, DNULAST, mu, THETA, ID, PRIN, IAUX);
         } else {
-            detail::XDPORD(DNU1, DNULAST, MU1, MU2, THETA, x, sx, ID, PRIN, IAUX);
+            detail::XDPORD(DNU1, DNULAST, MU1, MU2, THETA, cosTheta(), cosecTheta(), ID, PRIN,
+                           IAUX);
         }
         if (ID == kLegendrePPositiveOrder) {
             detail::XDPPOS(DNU1, DNULAST, MU1, MU2, PRIN, IAUX);

@@ -16,7 +16,7 @@ inline constexpr int kLegendreNormalised = 4;     // normalised P^mu_nu, integer
 // orders MU1 ... MU2 at degree DNU1, into PRIN and IAUX, which must hold at least
 // (MU2 - MU1) + NUDIFF + 1 entries; entry i (1-based) is PRIN(i) * BASE^IAUX(i).
 // Failures are reported through XERROR and leave the entries zero.
-void XDLEGF(double DNU1, int NUDIFF, int MU1, int MU2, double THETA, int ID,
-            std::span<double> PRIN, std::span<int> IAUX);
+void XDLEGF(double DNU1, int NUDIFF, int MU1, int MU2, double THETA, int ID, std::span<double> PRIN,
+            std::span<int> IAUX);
 
 } // namespace ormeda

@@ -45,7 +45,7 @@ void XDPPOS(double NU1, double NU2, int MU1, int MU2, std::span<double> PRIN, st
     const auto vanishes = [](int m, double degree) {
         return degree >= 0.0 ? m >= degree + 1.0 : m >= -degree;
     };
-    if (std::fmod(NU1, 1.0) == 0.0) {
+    if (remainderByOne(NU1) == 0.0) {
         while (vanishes(mu, nu)) {
             entries.set(j, 0.0, 0);
             ++j;

@@ -87,7 +87,7 @@ StartingPair seriesPairP(const ExtendedRange& xr, double nu0, double nu1, int mu
         lower.step(xr, y, mu, i);
         upper.step(xr, y, mu, i);
     }
-    return StartingPair{lower.value(xr, mu, r, factorial), upper.value(xr, mu, r, factorial)};
+    return StartingPair{lower.value(xr, mu, r, factorial), upper.value(xr, mu, r, factorial), 0.0};
 }
 
 // Q^mu_nu, mu = 0 or 1, by its logarithmic series; it always takes all nt terms.
@@ -130,15 +130,13 @@ void XDPQDEG(double NU1, double NU2, int MU, double THETA, int ID, std::span<dou
     const bool qKind = ID == kLegendreQ;
 
     // Starting degree: in (-1.5, -0.5] for P, in [-0.5, 0.5) for Q, an integer below NU1.
-    double nu0 = std::fmod(NU1, 1.0);
+    double nu0 = remainderByOne(NU1);
     if (nu0 >= 0.5) {
         nu0 = nu0 - 1.0;
     }
     if (!qKind && nu0 > -0.5) {
         nu0 = nu0 - 1.0;
     }
-
-    const double x = std::cos(THETA);
 
     // The two starting values, at nu0 and nu0 + 1: remembered from the previous call
     // when it started from the same degree, order, angle and parameters. A pair whose
@@ -169,6 +167,7 @@ void XDPQDEG(double NU1, double NU2, int MU, double THETA, int ID, std::span<dou
             nu = nu + 1.0;
             pair = seriesPairP(xr, nuLower, nu, MU, nt, y, r, factorial);
         }
+        pair.cosTheta = std::cos(THETA);
         if (xr.overflowReports() == reportsBefore) {
             memo.remember(key, pair);
         }
@@ -188,6 +187,7 @@ void XDPQDEG(double NU1, double NU2, int MU, double THETA, int ID, std::span<dou
         return false;
     };
 
+    const double x = pair.cosTheta;
     Xr lower = pair.lower;
     Xr upper = pair.upper;
     const int muRec = qKind ? -MU : MU;

@@ -9,14 +9,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
 namespace ormeda {
 namespace {
 
+using detail::remainderByOne;
 using detail::XDDIGAM;
 using detail::XDPQDEG;
 using testing::EntryRun;
@@ -267,6 +271,42 @@ TEST(XdpqdegTest, OneDegreeEqualsTheSameDegreeInALongerRun) {
             EXPECT_TRUE(run.untouched(6));
         }
     }
+}
+
+// The degree reduction's remainder stands in for fmod(x, 1.0): the same bits, the sign
+// of a zero remainder included, from tiny degrees to those that are all integer.
+TEST(RemainderByOneTest, GivesTheBitsOfFmod) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double cases[] = {0.0,
+                            -0.0,
+                            0.3,
+                            -0.3,
+                            2.2753965854644775,
+                            -1.0,
+                            -2.0,
+                            7.0,
+                            -0.7,
+                            1.5,
+                            -1.5,
+                            std::nextafter(1.0, 0.0),
+                            std::nextafter(-1.0, 0.0),
+                            std::nextafter(1.0, 2.0),
+                            1e-310,
+                            -1e-310,
+                            4503599627370495.5, // 2^52 - 1/2, the last with a fraction
+                            -4503599627370495.5,
+                            4503599627370496.0, // 2^52
+                            9007199254740993.0, // beyond: every double is an integer
+                            -1e300,
+                            inf,
+                            -inf};
+    for (double x : cases) {
+        const double expected = std::fmod(x, 1.0);
+        const double got = remainderByOne(x);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(expected))
+            << x << " gave " << got << ", fmod gives " << expected;
+    }
+    EXPECT_TRUE(std::isnan(remainderByOne(std::numeric_limits<double>::quiet_NaN())));
 }
 
 } // namespace
