@@ -6,6 +6,7 @@
 #include "capleg.hpp"
 
 #include "console.hpp"
+#include "normalising_factor_memo.hpp"
 #include "xdlegf.hpp"
 
 #include <array>
@@ -30,7 +31,7 @@ constexpr const char* kTroublesWarning = "WARNING:TROUBLES IN COMPUTATION!";
 
 void CAPLEG(int m, double n, double theta, double& P, double& dP, double& mPs) {
     const double thetaR = (std::acos(-1.0) * theta) / 180.0;
-    const double phase = std::pow(-1.0, m);
+    const double phase = (m % 2 == 0) ? 1.0 : -1.0; // (-1)^m, exactly as the power gives it
 
     const double p = CAPPNM(n, m, thetaR);
     double lnK = 0.0;
@@ -72,12 +73,19 @@ double CAPPNM(double nu, int m, double thetaR) {
 }
 
 void CAPNRM(double nu, int m, double& lnK, double& K) {
+    detail::NormalisingFactorMemo& memo = detail::NormalisingFactorMemo::current();
+    if (const detail::NormalisingFactor* held = memo.find(nu, m)) {
+        lnK = held->lnK;
+        K = held->K;
+        return;
+    }
     const double a = m + 1.0;
     const double b = 1.0 - m;
     const double g1 = CAPLGM(nu + a);
     const double g2 = CAPLGM(nu + b);
     lnK = (-g1 + std::log(2.0) + g2) * 0.5;
     K = std::exp(lnK);
+    memo.remember(nu, m, {lnK, K});
 }
 
 double CAPLGM(double x) {

@@ -3,6 +3,7 @@
 // ln Gamma, and the warning for a value handed back in extended form.
 #include "capleg.hpp"
 #include "fresh_state.hpp"
+#include "normalising_factor_memo.hpp"
 #include "reference_lines.hpp"
 #include "xdlegf.hpp"
 
@@ -10,7 +11,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace ormeda {
 namespace {
@@ -129,6 +134,42 @@ TEST(CAPNRM, MatchesGammaRatio) {
     double lnK = 0, K = 0;
     CAPNRM(2.0, 1, lnK, K);
     EXPECT_NEAR(K, std::sqrt(1.0 / 3.0), 1e-14);
+}
+
+// A remembered factor has the bits of a fresh one, also for degrees that differ in
+// the last bit and after more (degree, order) pairs than the memo holds.
+TEST(CAPNRM, RememberedFactorsHaveTheBitsOfFreshOnes) {
+    std::vector<std::pair<double, int>> keys;
+    for (int m = 1; m <= 3; ++m) {
+        for (double n : {3.5, 4.090468883514404, 5.012004852294922, 6.25}) {
+            keys.emplace_back(n, m);
+        }
+    }
+    keys.emplace_back(std::nextafter(5.012004852294922, 6.0), 1);
+    const auto fresh = [](double n, int m) {
+        detail::NormalisingFactorMemo::current().forget();
+        double lnK = 0, K = 0;
+        CAPNRM(n, m, lnK, K);
+        return std::pair{lnK, K};
+    };
+    std::vector<std::pair<double, double>> expected;
+    for (const auto& [n, m] : keys) {
+        expected.push_back(fresh(n, m));
+    }
+    detail::NormalisingFactorMemo::current().forget();
+    for (int pass = 0; pass < 3; ++pass) {
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            double lnK = 0, K = 0;
+            CAPNRM(keys[i].first, keys[i].second, lnK, K);
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(lnK),
+                      std::bit_cast<std::uint64_t>(expected[i].first));
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(K),
+                      std::bit_cast<std::uint64_t>(expected[i].second));
+        }
+        // Once round the keys in the other order, so that a replaced entry is asked for.
+        std::reverse(keys.begin(), keys.end());
+        std::reverse(expected.begin(), expected.end());
+    }
 }
 
 TEST(CAPLGM, MatchesLogGamma) {
