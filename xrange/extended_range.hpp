@@ -61,6 +61,8 @@ private:
     // Adds two principal parts standing at the same index k, first scaling both by
     // BASE^L when both are large or both small, so that the sum stays in range.
     inline void combine(double s, double t, int k, double& z, int& iz) const;
+    // The part of XDSUM for operands at different indices, before the adjustment.
+    inline void sumApart(double X, int IX, double Y, int IY, double& z, int& iz) const;
 
     ExtendedRangeParameters p_{};
     bool setUp_ = false;
@@ -140,16 +142,109 @@ void ExtendedRange::combine(double s, double t, int k, double& z, int& iz) const
     }
 }
 
-// Forced inline: the compiler judges it too large to inline by itself, and the call
-// was a third of the cost of a series term.
-[[gnu::always_inline]] inline void ExtendedRange::XDSUM(double X, int IX, double Y, int IY,
-                                                        double& Z, int& IZ) const {
+// XDSUM of operands at different indices: the larger alone when they lie far apart
+// with opposite signs, else the smaller aligned on the larger and the two combined.
+[[gnu::always_inline]] inline void ExtendedRange::sumApart(double X, int IX, double Y, int IY,
+                                                           double& z, int& iz) const {
     const double baseL = p_.BASEL;
     const int L = p_.L;
+    const long long sixL = 6LL * L;
+    const long long d = static_cast<long long>(IX) - IY;
+    const long long distance = std::llabs(d);
+
+    // Indices of opposite sign this far apart: the smaller operand cannot show.
+    // Opposite signs make |d| = |IX| + |IY|, so nearer indices never qualify.
+    if (distance > sixL && (IX >= 0) != (IY >= 0) &&
+        (std::llabs(IX) > sixL || std::llabs(IY) > sixL)) {
+        if (IX >= 0) {
+            z = X;
+            iz = IX;
+        } else {
+            z = Y;
+            iz = IY;
+        }
+        return;
+    }
+
+    double s = X;
+    int is = IX;
+    double t = Y;
+    if (d < 0) {
+        s = Y;
+        is = IY;
+        t = X;
+    }
+    // |d| = q L + r. Neighbouring indices differ by less than 2L, so two comparisons
+    // usually replace the division.
+    int q = 0;
+    int r = 0;
+    if (distance < L) {
+        r = static_cast<int>(distance);
+    } else if (distance < 2LL * L) {
+        q = 1;
+        r = static_cast<int>(distance - L);
+    } else {
+        q = static_cast<int>(distance / L);
+        r = static_cast<int>(distance % L);
+    }
+
+    // Bring t toward the index of s, by as many whole L-steps as its size allows; j
+    // L-steps then remain for s to take.
+    int j = 0;
+    if (std::abs(t) >= baseL && q >= 2) {
+        j = q - 2;
+        t = (power(-r) * t) * invBase2L_;
+    } else if (std::abs(t) >= 1.0 && q >= 1) {
+        j = q - 1;
+        t = (power(-r) * t) * invBaseL_;
+    } else if (baseL * std::abs(t) >= 1.0) {
+        j = q;
+        t = power(-r) * t;
+    } else {
+        j = q + 1;
+        t = power(L - r) * t;
+    }
+
+    if (j != 0) {
+        // s takes the remaining steps as far as its size allows; if it cannot, t is
+        // too small to show and the sum is s.
+        bool sUnchanged = false;
+        if (std::abs(s) >= baseL || j > 3) {
+            sUnchanged = true;
+        } else if (std::abs(s) >= 1.0) {
+            if (j == 1) {
+                s *= baseL;
+            } else {
+                sUnchanged = true;
+            }
+        } else if (baseL * std::abs(s) >= 1.0) {
+            if (j <= 2) {
+                for (int k = 0; k < j; ++k) {
+                    s *= baseL;
+                }
+            } else {
+                sUnchanged = true;
+            }
+        } else {
+            for (int k = 0; k < j; ++k) {
+                s *= baseL;
+            }
+        }
+        if (sUnchanged) {
+            z = s;
+            iz = is;
+            return;
+        }
+    }
+    combine(s, t, is - j * L, z, iz);
+}
+
+// Forced inline, with the case of different indices: the compiler judges them too
+// large to inline by themselves, and the call was a third of a series term's cost.
+[[gnu::always_inline]] inline void ExtendedRange::XDSUM(double X, int IX, double Y, int IY,
+                                                        double& Z, int& IZ) const {
     double z = 0.0;
     int iz = 0;
-
-    const long long sixL = 6LL * L;
     if (X == 0.0) {
         z = Y;
         iz = IY;
@@ -159,87 +254,8 @@ void ExtendedRange::combine(double s, double t, int k, double& z, int& iz) const
     } else if (IX == IY) {
         // Equal indices never have opposite signs: straight to the combination.
         combine(X, Y, IX, z, iz);
-    } else if ((IX >= 0) != (IY >= 0) && (std::llabs(IX) > sixL || std::llabs(IY) > sixL)) {
-        // Indices of opposite sign this far apart: the smaller operand cannot show.
-        if (IX >= 0) {
-            z = X;
-            iz = IX;
-        } else {
-            z = Y;
-            iz = IY;
-        }
     } else {
-        const long long d = static_cast<long long>(IX) - IY;
-        double s = X;
-        int is = IX;
-        double t = Y;
-        if (d < 0) {
-            s = Y;
-            is = IY;
-            t = X;
-        }
-        // |d| = q L + r. Neighbouring indices differ by less than 2L, so two
-        // comparisons usually replace the division.
-        const long long distance = std::llabs(d);
-        int q = 0;
-        int r = 0;
-        if (distance < L) {
-            r = static_cast<int>(distance);
-        } else if (distance < 2LL * L) {
-            q = 1;
-            r = static_cast<int>(distance - L);
-        } else {
-            q = static_cast<int>(distance / L);
-            r = static_cast<int>(distance % L);
-        }
-
-        // Bring t toward the index of s, by as many whole L-steps as its size
-        // allows; j L-steps then remain for s to take.
-        int j = 0;
-        if (std::abs(t) >= baseL && q >= 2) {
-            j = q - 2;
-            t = (power(-r) * t) * invBase2L_;
-        } else if (std::abs(t) >= 1.0 && q >= 1) {
-            j = q - 1;
-            t = (power(-r) * t) * invBaseL_;
-        } else if (baseL * std::abs(t) >= 1.0) {
-            j = q;
-            t = power(-r) * t;
-        } else {
-            j = q + 1;
-            t = power(L - r) * t;
-        }
-
-        bool sUnchanged = false;
-        if (j != 0) {
-            if (std::abs(s) >= baseL || j > 3) {
-                sUnchanged = true;
-            } else if (std::abs(s) >= 1.0) {
-                if (j == 1) {
-                    s *= baseL;
-                } else {
-                    sUnchanged = true;
-                }
-            } else if (baseL * std::abs(s) >= 1.0) {
-                if (j <= 2) {
-                    for (int k = 0; k < j; ++k) {
-                        s *= baseL;
-                    }
-                } else {
-                    sUnchanged = true;
-                }
-            } else {
-                for (int k = 0; k < j; ++k) {
-                    s *= baseL;
-                }
-            }
-        }
-        if (sUnchanged) {
-            z = s;
-            iz = is;
-        } else {
-            combine(s, t, is - j * L, z, iz);
-        }
+        sumApart(X, IX, Y, IY, z, iz);
     }
     XDADJ(z, iz);
     Z = z;
