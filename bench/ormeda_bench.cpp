@@ -3,7 +3,8 @@
 // at one node, and the whole grid of one date (1196 nodes) without the map file.
 // The library remembers the last pair of starting series; the single-request
 // benchmarks forget it on every iteration, so they measure a request as the map
-// makes it (new angle and order each time), not a repeat of the same request.
+// makes it (new angle and order each time), not a repeat of the same request. The
+// Schmidt factors of CAPNRM stay remembered, as they do over a map after its first node.
 #include "cap_basis.hpp"
 #include "capleg.hpp"
 #include "coefficient_table.hpp"
