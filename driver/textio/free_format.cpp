@@ -200,6 +200,12 @@ struct StreamFailed {
 // Character access that maps CR LF (and a CR as the last byte) to a plain line end and
 // keeps the line count: `line` is the number of the line that holds the last character
 // taken, so after a complete line it is the number of lines consumed.
+//
+// Characters come straight from the stream buffer, which costs a pointer comparison
+// each, where the stream's own peek and get would check its state for every one. The
+// state is checked once, as a sentry would, and the stream is given the state its
+// peek and get would leave: eofbit at the end, failbit on a look past it, badbit when
+// the buffer throws.
 class Cursor {
 public:
     Cursor(std::istream& in, long& line) : in_(in), line_(line) {}
@@ -240,12 +246,39 @@ private:
     static constexpr int kEof = std::char_traits<char>::eof();
 
     int get(bool consume) {
-        errno = 0;
-        const int c = consume ? in_.get() : in_.peek();
-        if (in_.bad()) {
-            throw StreamFailed{errno};
+        if (buffer_ == nullptr) {
+            open();
+        }
+        if (ended_) {
+            in_.setstate(std::ios_base::failbit); // a look past the end fails
+            return kEof;
+        }
+        int c = kEof;
+        try {
+            errno = 0; // a failing refill leaves its reason here
+            c = consume ? buffer_->sbumpc() : buffer_->sgetc();
+        } catch (...) {
+            const int reason = errno;
+            in_.setstate(consume ? std::ios_base::badbit | std::ios_base::failbit
+                                 : std::ios_base::badbit);
+            throw StreamFailed{reason};
+        }
+        if (c == kEof) {
+            ended_ = true;
+            in_.setstate(consume ? std::ios_base::eofbit | std::ios_base::failbit
+                                 : std::ios_base::eofbit);
         }
         return c;
+    }
+    // The sentry's check, once for the whole read: a stream that is not good gives no
+    // characters, and one with badbit has failed.
+    void open() {
+        const std::istream::sentry ok(in_, true);
+        buffer_ = in_.rdbuf();
+        ended_ = !ok;
+        if (in_.bad()) {
+            throw StreamFailed{0};
+        }
     }
     void countTaken(int c) {
         if (atLineStart_) {
@@ -258,9 +291,11 @@ private:
     }
 
     std::istream& in_;
+    std::streambuf* buffer_ = nullptr; // set by the first access
     long& line_;
     bool atLineStart_ = true;
     bool heldReturn_ = false;
+    bool ended_ = false;
 };
 
 } // namespace

@@ -219,5 +219,45 @@ TEST(FreeFormatReader, StreamFailureIsNotEndOfInput) {
     }
 }
 
+// A console that gives more characters after an end of input, as a terminal may after
+// the operator ends the input: the end is final for the stream, as for its own get.
+class ResumingBuffer : public std::streambuf {
+protected:
+    int_type underflow() override {
+        const int refill = refills_++;
+        if (refill == 1) {
+            return traits_type::eof();
+        }
+        char* text = refill == 0 ? first_ : second_;
+        setg(text, text, text + 2);
+        return traits_type::to_int_type(text[0]);
+    }
+
+private:
+    char first_[3] = "5 ";
+    char second_[3] = "6\n";
+    int refills_ = 0;
+};
+
+TEST(FreeFormatReader, EndOfInputIsFinal) {
+    ResumingBuffer buffer;
+    std::istream in(&buffer);
+    FreeFormatReader reader(in);
+    double a[2] = {kUnset, kUnset};
+    // Two values asked for, then one: the second read finds the input ended too.
+    for (const std::size_t asked : {2u, 1u}) {
+        try {
+            reader.read(std::span<double>(a, asked));
+            FAIL() << "read succeeded";
+        } catch (const FreeFormatError& e) {
+            EXPECT_EQ(e.kind(), Kind::EndOfInput);
+            EXPECT_EQ(e.itemsRead(), asked - 1);
+        }
+    }
+    EXPECT_EQ(a[0], 5);
+    EXPECT_EQ(a[1], kUnset);
+    EXPECT_TRUE(in.eof());
+}
+
 } // namespace
 } // namespace ormeda
