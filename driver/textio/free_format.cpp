@@ -14,6 +14,7 @@
 // and at least one digit; or NaN, Inf or Infinity in any case, with an optional sign.
 #include "free_format.hpp"
 
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -101,8 +102,7 @@ Parse parseNumber(std::string_view token, double& value) {
     }
 
     // Mantissa: digits, an optional point, digits; at least one digit in all.
-    std::string normal; // sign-free, with 'e' as the exponent letter, for from_chars
-    normal.reserve(token.size());
+    const std::size_t start = i; // the sign-free number, for from_chars
     std::size_t digits = 0;
     std::size_t beforePoint = 0;
     std::optional<std::size_t> firstNonZero;
@@ -122,23 +122,24 @@ Parse parseNumber(std::string_view token, double& value) {
         } else {
             break;
         }
-        normal += c;
     }
     if (digits == 0) {
         return Parse::NotANumber;
     }
     std::int64_t exponent = 0;
+    std::size_t letterD = std::string_view::npos; // a D or d exponent letter's place
     if (i < token.size()) {
         const char letter = token[i];
         if (letter != 'E' && letter != 'e' && letter != 'D' && letter != 'd') {
             return Parse::NotANumber;
         }
-        normal += 'e';
+        if (letter == 'D' || letter == 'd') {
+            letterD = i - start;
+        }
         ++i;
         bool negativeExponent = false;
         if (i < token.size() && (token[i] == '+' || token[i] == '-')) {
             negativeExponent = token[i] == '-';
-            normal += token[i];
             ++i;
         }
         if (i == token.size()) {
@@ -152,13 +153,20 @@ Parse parseNumber(std::string_view token, double& value) {
             if (exponent < 1'000'000'000) {
                 exponent = exponent * 10 + (token[i] - '0');
             }
-            normal += token[i];
         }
         if (negativeExponent) {
             exponent = -exponent;
         }
     }
 
+    // from_chars knows E and e as the exponent letter, not D and d.
+    std::string_view normal = token.substr(start);
+    std::string respelled;
+    if (letterD != std::string_view::npos) {
+        respelled = normal;
+        respelled[letterD] = 'e';
+        normal = respelled;
+    }
     double magnitude = 0.0;
     const auto [end, ec] = std::from_chars(normal.data(), normal.data() + normal.size(), magnitude,
                                            std::chars_format::general);
@@ -201,34 +209,35 @@ struct StreamFailed {
 // keeps the line count: `line` is the number of the line that holds the last character
 // taken, so after a complete line it is the number of lines consumed.
 //
-// Characters come straight from the stream buffer, which costs a pointer comparison
-// each, where the stream's own peek and get would check its state for every one. The
-// state is checked once, as a sentry would, and the stream is given the state its
-// peek and get would leave: eofbit at the end, failbit on a look past it, badbit when
-// the buffer throws.
+// Characters come straight from the stream buffer, at the cost of a pointer comparison
+// each, where the stream's own peek and get would build a sentry for every one. The
+// sentry's check is made once, when the cursor is made, and the stream is left in the
+// state its peek and get would leave: eofbit at the end, failbit on a look past it,
+// badbit when the buffer throws.
 class Cursor {
 public:
-    Cursor(std::istream& in, long& line) : in_(in), line_(line) {}
+    // Throws StreamFailed if the stream has failed before.
+    Cursor(std::istream& in, long& line) : in_(in), line_(line) {
+        const std::istream::sentry ok(in_, true);
+        buffer_ = in_.rdbuf();
+        ended_ = !ok; // a stream that is not good gives no characters
+        if (in_.bad()) {
+            throw StreamFailed{0};
+        }
+    }
 
+    // The next character, not yet taken. It is looked up once; past the end every look
+    // is made again, as the stream's own peek would make it.
     int peek() {
-        if (heldReturn_) {
-            return '\r';
+        if (!hasNext_) {
+            next_ = look();
+            hasNext_ = next_ != kEof;
         }
-        const int c = get(false);
-        if (c != '\r') {
-            return c;
-        }
-        get(true);
-        countTaken('\r');
-        const int next = get(false);
-        if (next == '\n' || next == kEof) {
-            return next;
-        }
-        heldReturn_ = true; // a CR inside a line is an ordinary character
-        return '\r';
+        return next_;
     }
     int take() {
         const int c = peek();
+        hasNext_ = false;
         if (heldReturn_) {
             heldReturn_ = false;
         } else if (c != kEof) {
@@ -245,23 +254,35 @@ public:
 private:
     static constexpr int kEof = std::char_traits<char>::eof();
 
-    int get(bool consume) {
-        if (buffer_ == nullptr) {
-            open();
+    int look() {
+        if (heldReturn_) {
+            return '\r';
         }
+        const int c = get(false);
+        if (c != '\r') {
+            return c;
+        }
+        get(true);
+        countTaken('\r');
+        const int next = get(false);
+        if (next == '\n' || next == kEof) {
+            return next;
+        }
+        heldReturn_ = true; // a CR inside a line is an ordinary character
+        return '\r';
+    }
+
+    int get(bool consume) {
         if (ended_) {
             in_.setstate(std::ios_base::failbit); // a look past the end fails
             return kEof;
         }
         int c = kEof;
         try {
-            errno = 0; // a failing refill leaves its reason here
+            *errno_ = 0; // a failing refill leaves its reason here
             c = consume ? buffer_->sbumpc() : buffer_->sgetc();
         } catch (...) {
-            const int reason = errno;
-            in_.setstate(consume ? std::ios_base::badbit | std::ios_base::failbit
-                                 : std::ios_base::badbit);
-            throw StreamFailed{reason};
+            failed(consume);
         }
         if (c == kEof) {
             ended_ = true;
@@ -270,15 +291,11 @@ private:
         }
         return c;
     }
-    // The sentry's check, once for the whole read: a stream that is not good gives no
-    // characters, and one with badbit has failed.
-    void open() {
-        const std::istream::sentry ok(in_, true);
-        buffer_ = in_.rdbuf();
-        ended_ = !ok;
-        if (in_.bad()) {
-            throw StreamFailed{0};
-        }
+    [[noreturn]] void failed(bool consume) {
+        const int reason = *errno_;
+        in_.setstate(consume ? std::ios_base::badbit | std::ios_base::failbit
+                             : std::ios_base::badbit);
+        throw StreamFailed{reason};
     }
     void countTaken(int c) {
         if (atLineStart_) {
@@ -291,11 +308,14 @@ private:
     }
 
     std::istream& in_;
-    std::streambuf* buffer_ = nullptr; // set by the first access
+    std::streambuf* buffer_ = nullptr;
+    int* const errno_ = &errno; // looked up once: it is cleared before every access
     long& line_;
     bool atLineStart_ = true;
     bool heldReturn_ = false;
     bool ended_ = false;
+    bool hasNext_ = false;
+    int next_ = kEof;
 };
 
 } // namespace
@@ -304,10 +324,11 @@ void FreeFormatReader::read(std::span<double> targets) {
     if (targets.empty()) {
         return;
     }
-    Cursor cursor(in_, line_);
     std::size_t items = 0;
-    bool afterValue = false; // the last item was a value not yet followed by its comma
+    bool afterValue = false;              // the last item was a value not yet followed by its comma
+    std::array<char, kMaxToken + 1> text; // the token, up to one character past the limit
     try {
+        Cursor cursor(in_, line_);
         for (;;) {
             int c = cursor.peek();
             while (isBlank(c) || c == '\n') {
@@ -329,21 +350,23 @@ void FreeFormatReader::read(std::span<double> targets) {
                 }
                 afterValue = false;
             } else {
-                std::string token;
+                std::size_t length = 0;
                 while (!endsToken(cursor.peek())) {
-                    token += static_cast<char>(cursor.take());
-                    if (token.size() > kMaxToken) {
+                    text[length++] = static_cast<char>(cursor.take());
+                    if (length > kMaxToken) {
+                        const std::string_view token(text.data(), length);
                         throw FreeFormatError(FreeFormatError::Kind::BadValue,
                                               shown(token) + " is not a number (longer than " +
                                                   std::to_string(kMaxToken) + " characters)",
-                                              items, line_, token);
+                                              items, line_, std::string(token));
                     }
                 }
+                const std::string_view token(text.data(), length);
                 std::size_t repeat = 1;
                 std::string_view valueText = token;
                 bool null = false;
-                if (const auto star = token.find('*'); star != std::string::npos) {
-                    const std::string_view count = std::string_view(token).substr(0, star);
+                if (const auto star = token.find('*'); star != std::string_view::npos) {
+                    const std::string_view count = token.substr(0, star);
                     std::uint64_t r = 0;
                     const auto [end, ec] =
                         std::from_chars(count.data(), count.data() + count.size(), r);
@@ -351,11 +374,11 @@ void FreeFormatReader::read(std::span<double> targets) {
                         r == 0) {
                         throw FreeFormatError(FreeFormatError::Kind::BadValue,
                                               shown(token) + " is not a number or r*value", items,
-                                              line_, token);
+                                              line_, std::string(token));
                     }
                     repeat = static_cast<std::size_t>(
                         std::min<std::uint64_t>(r, targets.size() - items));
-                    valueText = std::string_view(token).substr(star + 1);
+                    valueText = token.substr(star + 1);
                     null = valueText.empty();
                 }
                 double value = 0.0;
@@ -366,12 +389,12 @@ void FreeFormatReader::read(std::span<double> targets) {
                     case Parse::NotANumber:
                         throw FreeFormatError(FreeFormatError::Kind::BadValue,
                                               shown(token) + " is not a number", items, line_,
-                                              token);
+                                              std::string(token));
                     case Parse::OutOfRange:
                         throw FreeFormatError(FreeFormatError::Kind::BadValue,
                                               shown(token) +
                                                   " is beyond the range of double precision",
-                                              items, line_, token);
+                                              items, line_, std::string(token));
                     }
                 }
                 for (std::size_t k = 0; k < repeat; ++k, ++items) {
