@@ -44,7 +44,7 @@ void loadCoefficientTable(CoefficientTable& table, const std::string& path) {
         failTextIo("cannot open " + path +
                    " for reading: " + (reason != 0 ? std::strerror(reason) : "open failed"));
     }
-    StdioInput buffer(file.get());
+    StdioInput buffer(file.get(), StdioInput::Refill::Block);
     std::istream in(&buffer);
     FreeFormatReader reader(in);
     try {

@@ -1,4 +1,4 @@
-// Line-at-a-time refill of an input stream buffer from a C stdio file.
+// Refill of an input stream buffer from a C stdio file, a line or a block at a time.
 #include "stdio_input.hpp"
 
 #include <cerrno>
@@ -11,14 +11,18 @@ StdioInput::int_type StdioInput::underflow() {
         return traits_type::to_int_type(*gptr());
     }
     std::size_t n = 0;
-    while (n < buffer_.size()) {
-        const int c = std::getc(file_);
-        if (c == EOF) {
-            break;
-        }
-        buffer_[n++] = static_cast<char>(c);
-        if (c == '\n') {
-            break;
+    if (refill_ == Refill::Block) {
+        n = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+    } else {
+        while (n < buffer_.size()) {
+            const int c = std::getc(file_);
+            if (c == EOF) {
+                break;
+            }
+            buffer_[n++] = static_cast<char>(c);
+            if (c == '\n') {
+                break;
+            }
         }
     }
     if (n == 0) {

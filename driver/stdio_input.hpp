@@ -11,15 +11,22 @@ namespace ormeda {
 
 class StdioInput : public std::streambuf {
 public:
-    explicit StdioInput(std::FILE* file) : file_(file) {}
+    // Where a refill stops.
+    enum class Refill {
+        Line, // at the end of a line: a console read returns as soon as the operator ends it
+        Block // when the buffer is full: for a file, read in few calls
+    };
+
+    explicit StdioInput(std::FILE* file, Refill refill = Refill::Line)
+        : file_(file), refill_(refill) {}
 
 protected:
-    // Refills up to the end of one line, so that a console read returns as soon as the
-    // operator ends the line. Throws on a read error; the stream turns that into badbit.
+    // Throws on a read error; the stream turns that into badbit.
     int_type underflow() override;
 
 private:
     std::FILE* file_;
+    Refill refill_;
     std::array<char, 4096> buffer_{};
 };
 

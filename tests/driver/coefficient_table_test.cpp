@@ -140,6 +140,24 @@ TEST(CoefficientTableLoad, EachFaultNamesItsPlace) {
     }
 }
 
+// The file is read in blocks of 4096 bytes: a CR LF split between two blocks is still
+// one line end, for the values and for the line that a report names.
+TEST(CoefficientTableLoad, LineEndSplitBetweenReadBlocks) {
+    ScratchFolder folder;
+    for (std::size_t blanks = 4090; blanks <= 4100; ++blanks) {
+        const std::string firstLine = std::string(blanks, ' ') + "\r\n";
+        writeFile(kCoefficientFile, firstLine + "7619*2 3\r\n");
+        CoefficientTable table;
+        loadCoefficientTable(table);
+        EXPECT_EQ(table(381, 19), 2.0);
+        EXPECT_EQ(table(381, 20), 3.0);
+        writeFile(kCoefficientFile, firstLine + "1 x\r\n");
+        EXPECT_EQ(loadFailure(table), "ORMEDA_coeff.inp, line 2: \"x\" is not a number (value 2 "
+                                      "of 7620: row 1, column 2)")
+            << blanks << " blanks";
+    }
+}
+
 TEST(CoefficientTableLoad, DirectoryInPlaceOfTheFile) {
     ScratchFolder folder;
     std::filesystem::create_directory(kCoefficientFile);
