@@ -5,6 +5,10 @@
 // no rounding at all. The field is then rounded half away from zero on those digits,
 // which a printf with d decimals would not do (it rounds exact binary ties such as
 // 0.125 to even).
+//
+// The map's fields have at most two decimals and values far below 2^52, and for those
+// the same digits come from 64-bit integers, without the expansion: with |value| =
+// m * 2^-s, the digits rounded half away from zero are (m * 10^d + 2^(s-1)) / 2^s.
 #include "fixed_point.hpp"
 
 #include <algorithm>
@@ -25,6 +29,35 @@ int exactFractionDigits(double magnitude) {
     const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
     const int lowestBit = exponent - 53 + std::countr_zero(mantissa);
     return std::max(0, -lowestBit);
+}
+
+constexpr std::uint64_t kPowersOfTen[] = {1, 10, 100, 1000};
+
+// The rounded digits of |value| * 10^decimals as an integer, and whether |value| reaches a
+// tenth of the last decimal place, for fields of at most two decimals and magnitudes
+// below 2^52. Returns false for other fields.
+bool roundExactly(double magnitude, int decimals, std::uint64_t& rounded, bool& tenthReached) {
+    if (decimals > 2) {
+        return false;
+    }
+    // magnitude = m * 2^-s, with m of 53 bits for a normal number.
+    const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+    const auto biased = static_cast<int>(bits >> 52);
+    const int s = 1075 - biased;
+    if (s < 1) {
+        return false; // 2^52 and beyond
+    }
+    if (s > 63) {
+        // Zero, and all below 2^-11: under half of 0.01 and under a tenth of it.
+        rounded = 0;
+        tenthReached = false;
+        return true;
+    }
+    const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+    // Below 2^53 * 1000 < 2^63, so neither product nor the sum overflows.
+    rounded = (m * kPowersOfTen[decimals] + (std::uint64_t{1} << (s - 1))) >> s;
+    tenthReached = (m * kPowersOfTen[decimals + 1]) >> s != 0;
+    return true;
 }
 
 void appendRightAligned(std::string& out, std::string_view text, int width) {
@@ -55,6 +88,27 @@ void appendFixed(std::string& out, double value, int width, int decimals) {
 
     const bool negative = std::signbit(value);
     const double magnitude = std::fabs(value);
+    std::uint64_t rounded = 0;
+    bool tenth = false;
+    if (roundExactly(magnitude, decimals, rounded, tenth)) {
+        const std::uint64_t unit = kPowersOfTen[decimals];
+        std::array<char, 24> text{}; // sign, up to 16 digits, point, 2 decimals
+        char* at = text.data();
+        if (negative && tenth) {
+            *at++ = '-';
+        }
+        if (const std::uint64_t integer = rounded / unit; integer != 0 || decimals == 0) {
+            at = std::to_chars(at, text.data() + text.size(), integer).ptr;
+        }
+        *at++ = '.';
+        for (std::uint64_t place = unit / 10, rest = rounded % unit; place != 0; place /= 10) {
+            *at++ = static_cast<char>('0' + rest / place);
+            rest %= place;
+        }
+        appendRightAligned(
+            out, std::string_view(text.data(), static_cast<std::size_t>(at - text.data())), width);
+        return;
+    }
     // Integer digits, then the exact fraction, padded with zeros to decimals + 1 digits.
     std::string intDigits = "0";
     std::string fracDigits;

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -91,6 +93,63 @@ TEST(FixedPoint, TableOfFields) {
         EXPECT_EQ(fixedField(c.value, c.width, c.decimals), c.expected)
             << "value " << c.value << " (" << std::hexfloat << c.value << std::defaultfloat
             << ") in F" << c.width << "." << c.decimals;
+    }
+}
+
+// The field from the value's exact decimal expansion, which printf gives when asked for
+// enough digits, rounded half away from zero; wide enough that no field overflows.
+std::string exactField(double value, int decimals) {
+    constexpr int kWidth = 30;
+    std::vector<char> expansion(1500);
+    std::snprintf(expansion.data(), expansion.size(), "%.1100f", std::fabs(value));
+    const std::string exact(expansion.data());
+    const std::size_t point = exact.find('.');
+    std::string digits = exact.substr(0, point) + exact.substr(point + 1, decimals);
+    const bool tenth =
+        digits.find_first_not_of('0') != std::string::npos || exact[point + 1 + decimals] != '0';
+    if (exact[point + 1 + decimals] >= '5') {
+        std::size_t i = digits.size();
+        while (i > 0 && digits[i - 1] == '9') {
+            digits[--i] = '0';
+        }
+        if (i == 0) {
+            digits.insert(0, "1");
+        } else {
+            ++digits[i - 1];
+        }
+    }
+    std::string integer = digits.substr(0, digits.size() - decimals);
+    integer.erase(0, std::min(integer.find_first_not_of('0'), integer.size()));
+    if (integer.empty() && decimals == 0) {
+        integer = "0";
+    }
+    const std::string text = (std::signbit(value) && tenth ? "-" : "") + integer + "." +
+                             digits.substr(digits.size() - decimals);
+    return std::string(kWidth - text.size(), ' ') + text;
+}
+
+// Both sides of every power of two from 2^-14 to 2^54, values between them, and decimal
+// ties, for up to three decimals, against the exact expansion.
+TEST(FixedPoint, AgreesWithTheExactExpansion) {
+    std::vector<double> values = {0.0, 0.005, 0.0005, 0.00049, 2.5, 0.125, 1.0 / 3.0};
+    for (int e = -14; e <= 54; ++e) {
+        const double power = std::ldexp(1.0, e);
+        for (const double v : {power, std::nextafter(power, 0.0), std::nextafter(power, kInf),
+                               power * 1.2345678901234567, power * 1.5, power * 1.995}) {
+            values.push_back(v);
+        }
+    }
+    for (int k = 0; k < 2000; ++k) {
+        values.push_back(k / 8.0);    // binary ties
+        values.push_back(k / 1000.0); // decimal ties that are not exact, such as 1.005
+    }
+    for (const double v : values) {
+        for (const double signed_ : {v, -v}) {
+            for (int decimals = 0; decimals <= 3; ++decimals) {
+                ASSERT_EQ(fixedField(signed_, 30, decimals), exactField(signed_, decimals))
+                    << std::hexfloat << signed_ << " with " << decimals << " decimals";
+            }
+        }
     }
 }
 
