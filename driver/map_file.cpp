@@ -38,15 +38,19 @@ constexpr std::string_view kColumnHeader = "   Lat     Lon    Dec(deg.)  Inc(deg
 constexpr std::array<int, 8> kRecordWidths = {7, 8, 10, 11, 11, 12, 12, 12};
 constexpr int kRecordDecimals = 2;
 
+void appendGridRecord(std::string& out, const GridRecord& r) {
+    const std::array<double, 8> values = {r.lat, r.lon, r.D, r.I, r.F, r.eD, r.eI, r.eF};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        appendFixed(out, values[i], kRecordWidths[i], kRecordDecimals);
+    }
+}
+
 } // namespace
 
-std::string formatGridRecord(const GridRecord& r) {
-    const std::array<double, 8> values = {r.lat, r.lon, r.D, r.I, r.F, r.eD, r.eI, r.eF};
+std::string formatGridRecord(const GridRecord& record) {
     std::string line;
     line.reserve(kGridRecordLength);
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        appendFixed(line, values[i], kRecordWidths[i], kRecordDecimals);
-    }
+    appendGridRecord(line, record);
     return line;
 }
 
@@ -85,7 +89,10 @@ void MapFile::writeHeader(double T) {
 }
 
 void MapFile::writeRecord(const GridRecord& record) {
-    writeLine(formatGridRecord(record));
+    line_.clear();
+    appendGridRecord(line_, record);
+    line_ += kLineEnd;
+    write(line_);
 }
 
 void MapFile::close() {
@@ -119,9 +126,14 @@ std::string MapFile::closeAfterStop() noexcept {
 }
 
 void MapFile::writeLine(std::string_view line) {
+    line_.assign(line);
+    line_ += kLineEnd;
+    write(line_);
+}
+
+void MapFile::write(std::string_view bytes) {
     errno = 0;
-    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() ||
-        std::fwrite(kLineEnd.data(), 1, kLineEnd.size(), file_) != kLineEnd.size()) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
         fail("cannot write ", errno);
     }
 }

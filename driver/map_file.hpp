@@ -53,12 +53,14 @@ public:
 
 private:
     void writeLine(std::string_view line);
+    void write(std::string_view bytes);
     void flush();
     [[noreturn]] void fail(const char* action, int reason);
 
     std::string path_;
     std::FILE* file_ = nullptr;
     bool failed_ = false;
+    std::string line_; // the line being written, with its line end; its storage is kept
 };
 
 } // namespace ormeda
