@@ -37,43 +37,37 @@ double nextTerm(double a, double y, double nu, int mu, int i) {
     return a * y * ((i - 1) + nu) * ((i - 2) - nu) / (static_cast<double>((i - 1) + mu) * (i - 1));
 }
 
-// One partial sum of the P series: its running sum, its last term, and whether a term
-// has come out exactly 0, which ends the series.
-struct SeriesP {
-    double nu;
-    Xr sum{1.0, 0};
-    Xr a{1.0, 0};
-    bool ended = false;
-
-    // Inlined, so that both series of a pair live in registers within one loop.
-    [[gnu::always_inline]] void step(const ExtendedRange& xr, double y, int mu, int i) {
-        if (ended) {
-            return;
-        }
-        a.x = nextTerm(a.x, y, nu, mu, i);
-        xr.XDADJ(a.x, a.i);
-        if (a.x == 0.0) {
-            ended = true;
-            return;
-        }
-        xr.XDSUM(sum.x, sum.i, a.x, a.i, sum.x, sum.i);
+// One step of a P series at degree nu: the next term a and the running sum, each a
+// pair of principal part and index; `ended` is set by a term that is exactly 0, which
+// ends the series. Inlined, so that both series of a pair stay in registers.
+[[gnu::always_inline]] inline void stepP(const ExtendedRange& xr, double nu, double y, int mu,
+                                         int i, double& a, int& ia, double& sum, int& isum,
+                                         bool& ended) {
+    if (ended) {
+        return;
     }
-
-    // r^mu / mu! times the sum.
-    Xr value(const ExtendedRange& xr, int mu, double r, Xr factorial) const {
-        Xr v = sum;
-        if (mu > 0) {
-            for (int k = 0; k < mu; ++k) {
-                v.x *= r;
-                xr.XDADJ(v.x, v.i);
-            }
-            v.x /= factorial.x;
-            v.i -= factorial.i;
-            xr.XDADJ(v.x, v.i);
-        }
-        return v;
+    a = nextTerm(a, y, nu, mu, i);
+    xr.XDADJ(a, ia);
+    if (a == 0.0) {
+        ended = true;
+        return;
     }
-};
+    xr.XDSUM(sum, isum, a, ia, sum, isum);
+}
+
+// r^mu / mu! times the sum of a P series.
+Xr scaledP(const ExtendedRange& xr, Xr sum, int mu, double r, Xr factorial) {
+    if (mu > 0) {
+        for (int k = 0; k < mu; ++k) {
+            sum.x *= r;
+            xr.XDADJ(sum.x, sum.i);
+        }
+        sum.x /= factorial.x;
+        sum.i -= factorial.i;
+        xr.XDADJ(sum.x, sum.i);
+    }
+    return sum;
+}
 
 // P^(-mu) at nu0 and nu0 + 1 by their series, each cut after nt terms or at its first
 // term that is exactly 0. The two series are independent chains of multiplications and
@@ -81,13 +75,22 @@ struct SeriesP {
 // while each value sees the very operations it would see alone.
 StartingPair seriesPairP(const ExtendedRange& xr, double nu0, double nu1, int mu, int nt, double y,
                          double r, Xr factorial) {
-    SeriesP lower{nu0};
-    SeriesP upper{nu1};
-    for (int i = 2; i <= nt && !(lower.ended && upper.ended); ++i) {
-        lower.step(xr, y, mu, i);
-        upper.step(xr, y, mu, i);
+    double aLower = 1.0;
+    int iaLower = 0;
+    double sumLower = 1.0;
+    int isumLower = 0;
+    bool lowerEnded = false;
+    double aUpper = 1.0;
+    int iaUpper = 0;
+    double sumUpper = 1.0;
+    int isumUpper = 0;
+    bool upperEnded = false;
+    for (int i = 2; i <= nt && !(lowerEnded && upperEnded); ++i) {
+        stepP(xr, nu0, y, mu, i, aLower, iaLower, sumLower, isumLower, lowerEnded);
+        stepP(xr, nu1, y, mu, i, aUpper, iaUpper, sumUpper, isumUpper, upperEnded);
     }
-    return StartingPair{lower.value(xr, mu, r, factorial), upper.value(xr, mu, r, factorial), 0.0};
+    return StartingPair{scaledP(xr, {sumLower, isumLower}, mu, r, factorial),
+                        scaledP(xr, {sumUpper, isumUpper}, mu, r, factorial), 0.0};
 }
 
 // Q^mu_nu, mu = 0 or 1, by its logarithmic series; it always takes all nt terms.

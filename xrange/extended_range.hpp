@@ -56,8 +56,10 @@ public:
 
 private:
     inline double power(int exponent) const; // BASE raised to an integer power
-    double powerOutsideTable(int exponent) const;
-    void reportOverflow() const;
+    // Rare paths, marked cold so that the compiler keeps the inlined operations' values
+    // in registers instead of spilling them around these calls on every pass.
+    [[gnu::cold]] double powerOutsideTable(int exponent) const;
+    [[gnu::cold]] void reportOverflow() const;
     // Adds two principal parts standing at the same index k, first scaling both by
     // BASE^L when both are large or both small, so that the sum stays in range.
     inline void combine(double s, double t, int k, double& z, int& iz) const;
