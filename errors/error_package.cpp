@@ -106,15 +106,12 @@ int IMCON(int index) {
     return kMachineConstants[static_cast<std::size_t>(index - 1)];
 }
 
-ErrorPackage::ErrorPackage() : console_(nullptr) {}
-ErrorPackage::ErrorPackage(Console& console) : console_(&console) {}
-
 ErrorPackage& ErrorPackage::current() {
     return ProcessWide<ErrorPackage>::current();
 }
 
 Console& ErrorPackage::console() const {
-    return console_ != nullptr ? *console_ : Console::current();
+    return Console::current();
 }
 
 void ErrorPackage::XERROR(std::string_view MESSAGE, int MSGLEN, int NERR, int LEVEL) {

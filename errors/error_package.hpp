@@ -35,10 +35,8 @@ struct MessageTable {
 
 class ErrorPackage {
 public:
-    // Without a console of its own, the package writes to whichever console is
-    // process-wide at the moment of writing.
-    ErrorPackage();
-    explicit ErrorPackage(Console& console);
+    // The package writes to whichever console is process-wide at the moment of
+    // writing.
 
     void XERROR(std::string_view MESSAGE, int MSGLEN, int NERR, int LEVEL);
     void ERRWRT(std::string_view MESSAGE, int MSGLEN, int NERR, int LEVEL, int NI, int I1, int I2,
@@ -62,7 +60,6 @@ private:
     std::vector<int> messageUnits() const;
     void writeRecord(int unit, std::string_view record);
 
-    Console* console_; // null: the process-wide console at the time of writing
     ErrorSettings settings_{};
     MessageTable table_{};
 };

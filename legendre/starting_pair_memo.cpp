@@ -14,15 +14,9 @@ bool sameBits(double a, double b) {
     return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
 }
 
-bool sameParameters(const ExtendedRangeParameters& a, const ExtendedRangeParameters& b) {
-    return sameBits(a.BASE, b.BASE) && a.L == b.L && a.TWOL == b.TWOL &&
-           sameBits(a.BASEL, b.BASEL) && sameBits(a.BASE2L, b.BASE2L) && a.KMAX == b.KMAX &&
-           a.MANTBITS == b.MANTBITS;
-}
-
 bool sameKey(const StartingPairKey& a, const StartingPairKey& b) {
     return sameBits(a.nu0, b.nu0) && a.mu == b.mu && sameBits(a.theta, b.theta) &&
-           a.qKind == b.qKind && sameParameters(a.parameters, b.parameters);
+           a.qKind == b.qKind;
 }
 
 } // namespace

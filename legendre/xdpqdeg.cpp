@@ -19,8 +19,6 @@ namespace ormeda::detail {
 
 namespace {
 
-using Xr = ExtendedValue;
-
 // Bernoulli quotients B_2k / (2k), k = 1 ... 12, as numerator and denominator.
 struct Fraction {
     double numerator;
@@ -56,7 +54,8 @@ double nextTerm(double a, double y, double nu, int mu, int i) {
 }
 
 // r^mu / mu! times the sum of a P series.
-Xr scaledP(const ExtendedRange& xr, Xr sum, int mu, double r, Xr factorial) {
+ExtendedReal scaledP(const ExtendedRange& xr, ExtendedReal sum, int mu, double r,
+                     ExtendedReal factorial) {
     if (mu > 0) {
         for (int k = 0; k < mu; ++k) {
             sum.x *= r;
@@ -74,7 +73,7 @@ Xr scaledP(const ExtendedRange& xr, Xr sum, int mu, double r, Xr factorial) {
 // divisions; stepping them side by side lets the processor overlap the two chains,
 // while each value sees the very operations it would see alone.
 StartingPair seriesPairP(const ExtendedRange& xr, double nu0, double nu1, int mu, int nt, double y,
-                         double r, Xr factorial) {
+                         double r, ExtendedReal factorial) {
     double aLower = 1.0;
     int iaLower = 0;
     double sumLower = 1.0;
@@ -94,13 +93,13 @@ StartingPair seriesPairP(const ExtendedRange& xr, double nu0, double nu1, int mu
 }
 
 // Q^mu_nu, mu = 0 or 1, by its logarithmic series; it always takes all nt terms.
-Xr seriesQ(const ExtendedRange& xr, double nu, int mu, int nt, int kpsi, int npsi, double theta,
-           double y, double r) {
+ExtendedReal seriesQ(const ExtendedRange& xr, double nu, int mu, int nt, int kpsi, int npsi,
+                     double theta, double y, double r) {
     const double z = -std::log(r);
     const double w = XDDIGAM(nu + 1.0, kpsi, npsi);
     const double s = 1.0 / std::sin(theta);
-    Xr sum{0.0, 0};
-    Xr a{1.0, 0};
+    ExtendedReal sum{0.0, 0};
+    ExtendedReal a{1.0, 0};
     for (int k = 1; k <= nt; ++k) {
         if (k > 1) {
             a.x = nextTerm(a.x, y, nu, mu, k);
@@ -142,19 +141,19 @@ void XDPQDEG(double NU1, double NU2, int MU, double THETA, int ID, std::span<dou
     }
 
     // The two starting values, at nu0 and nu0 + 1: remembered from the previous call
-    // when it started from the same degree, order, angle and parameters. A pair whose
+    // when it started from the same degree, order and angle. A pair whose
     // forming reported an index overflow is not remembered, so that a repeated
     // request reports it again.
     double nu = nu0;
     StartingPairMemo& memo = StartingPairMemo::current();
-    const StartingPairKey key{nu0, MU, THETA, qKind, xr.parameters()};
+    const StartingPairKey key{nu0, MU, THETA, qKind};
     StartingPair pair;
     if (const StartingPair* held = memo.find(key)) {
         pair = *held;
         nu = nu + 1.0;
     } else {
         const long reportsBefore = xr.overflowReports();
-        Xr factorial{1.0, 0};
+        ExtendedReal factorial{1.0, 0};
         for (int i = 1; i <= MU; ++i) {
             factorial.x *= i;
             xr.XDADJ(factorial.x, factorial.i);
@@ -179,7 +178,7 @@ void XDPQDEG(double NU1, double NU2, int MU, double THETA, int ID, std::span<dou
     Entries entries(PRIN, IAUX);
     int j = 0;
     // Stores a value of degree d when it belongs to the run; true once the run is full.
-    const auto store = [&](double d, const Xr& v) {
+    const auto store = [&](double d, const ExtendedReal& v) {
         if (d >= NU1 - 0.5) {
             ++j;
             entries.set(j, v.x, v.i);
@@ -191,8 +190,8 @@ void XDPQDEG(double NU1, double NU2, int MU, double THETA, int ID, std::span<dou
     };
 
     const double x = pair.cosTheta;
-    Xr lower = pair.lower;
-    Xr upper = pair.upper;
+    ExtendedReal lower = pair.lower;
+    ExtendedReal upper = pair.upper;
     const int muRec = qKind ? -MU : MU;
 
     if (store(nu0, lower) || store(nu, upper)) {
@@ -202,7 +201,7 @@ void XDPQDEG(double NU1, double NU2, int MU, double THETA, int ID, std::span<dou
         nu = nu + 1.0;
         const double t1 = ((2.0 * nu - 1.0) / (nu + muRec)) * x * upper.x;
         const double t2 = (((nu - 1.0) - muRec) / (nu + muRec)) * lower.x;
-        Xr next;
+        ExtendedReal next;
         xr.XDSUM(t1, upper.i, -t2, lower.i, next.x, next.i);
         xr.XDADJ(next.x, next.i);
         lower = upper;

@@ -12,6 +12,13 @@
 
 namespace ormeda {
 
+// One extended-range number: its value is x * BASE^i, and index 0 is plain form.
+// Runs of them are kept as two parallel arrays, principal parts and indices.
+struct ExtendedReal {
+    double x = 0.0; // principal part
+    int i = 0;      // auxiliary index
+};
+
 struct ExtendedRangeParameters {
     double BASE = 0.0;
     int L = 0;

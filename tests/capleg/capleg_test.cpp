@@ -3,7 +3,7 @@
 // ln Gamma, and the warning for a value handed back in extended form.
 #include "capleg.hpp"
 #include "fresh_state.hpp"
-#include "normalising_factor_memo.hpp"
+#include "process_wide.hpp"
 #include "reference_lines.hpp"
 #include "xdlegf.hpp"
 
@@ -147,7 +147,7 @@ TEST(CAPNRM, RememberedFactorsHaveTheBitsOfFreshOnes) {
     }
     keys.emplace_back(std::nextafter(5.012004852294922, 6.0), 1);
     const auto fresh = [](double n, int m) {
-        detail::NormalisingFactorMemo::current().forget();
+        FreshProcessState nothingRemembered;
         double lnK = 0, K = 0;
         CAPNRM(n, m, lnK, K);
         return std::pair{lnK, K};
@@ -156,7 +156,7 @@ TEST(CAPNRM, RememberedFactorsHaveTheBitsOfFreshOnes) {
     for (const auto& [n, m] : keys) {
         expected.push_back(fresh(n, m));
     }
-    detail::NormalisingFactorMemo::current().forget();
+    FreshProcessState state;
     for (int pass = 0; pass < 3; ++pass) {
         for (std::size_t i = 0; i < keys.size(); ++i) {
             double lnK = 0, K = 0;

@@ -77,7 +77,8 @@ protected:
 
     std::ostringstream out;
     Console console{out};
-    ErrorPackage pkg{console};
+    ProcessWide<Console>::Override consoleGuard{console}; // the package writes to it
+    ErrorPackage pkg;
     std::size_t seen = 0;
 };
 
@@ -135,7 +136,7 @@ TEST_F(ErrorPackageTest, InvalidArgumentsPrintAndEmptyATableInUse) {
 TEST_F(ErrorPackageTest, InvalidArgumentsUnderQuietControlPrintOnlyTheWords) {
     for (const int control : {0, -1, -2}) {
         SCOPED_TRACE(control);
-        ErrorPackage quiet(console);
+        ErrorPackage quiet;
         quiet.ERRVAL(2, control, 1);
         int count = 0;
         quiet.ERRTAB("IN THE TABLE", 12, 1, 0, count);
@@ -169,7 +170,7 @@ TEST_F(ErrorPackageTest, ControlValuesChooseWhatIsPrintedAndWhetherTheRunEnds) {
                               "WARNING IN...", "RECOVERABLE ERROR IN...", "FATAL ERROR IN..."};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "Control " << c.control << " LEVEL " << c.level);
-        ErrorPackage fresh(console);
+        ErrorPackage fresh;
         fresh.ERRVAL(2, c.control, 1);
         const Outcome o = run([&] { fresh.XERROR("CHECK THE CONTROL", 17, 4, c.level); });
         Lines expected;
@@ -205,7 +206,7 @@ TEST_F(ErrorPackageTest, OnceOnlyWarningPrintsAtItsFirstReportOnly) {
     EXPECT_EQ(second.bytes, "");
     EXPECT_EQ(pkg.table().entry[0].count, 2);
 
-    ErrorPackage never(console);
+    ErrorPackage never;
     never.ERRVAL(4, 0, 1); // MaxCount 0
     EXPECT_EQ(run([&] { never.XERROR("XDSET: LOW PRECISION", 20, 7, -1); }).bytes, "");
 }
@@ -456,8 +457,7 @@ TEST_F(ErrorPackageTest, MachineConstants) {
 }
 
 TEST_F(ErrorPackageTest, ProcessWideReportsReachTheProcessWideConsole) {
-    ProcessWide<Console>::Override consoleGuard(console);
-    ErrorPackage standing; // bound to whichever console is current when it writes
+    ErrorPackage standing;
     ProcessWide<ErrorPackage>::Override packageGuard(standing);
     EXPECT_EQ(run([] { XERROR("THROUGH THE PROCESS", 19, 4, 0); }).bytes,
               crlf({" ", "WARNING IN...", "THROUGH THE PROCESS", "ERROR NUMBER =         4"}));

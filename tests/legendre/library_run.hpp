@@ -1,12 +1,9 @@
 // Test support for the Legendre library's internals: a fresh state with the
-// extended-range set-up done (the internals expect it, as XDLEGF does it first) and
-// no remembered starting pair, and
+// extended-range set-up done (the internals expect it, as XDLEGF does it first), and
 // a run of entries prefilled with a mark so that untouched entries show.
 #pragma once
 
 #include "fresh_state.hpp"
-#include "process_wide.hpp"
-#include "starting_pair_memo.hpp"
 
 #include <cmath>
 #include <cstddef>
@@ -17,11 +14,7 @@ namespace ormeda::testing {
 
 class LibraryState : public FreshState {
 public:
-    LibraryState() : memoGuard_(memo_) { range().XDSET(0, 0, 0.0, 0); }
-
-private:
-    detail::StartingPairMemo memo_;
-    ProcessWide<detail::StartingPairMemo>::Override memoGuard_;
+    LibraryState() { range().XDSET(0, 0, 0.0, 0); }
 };
 
 inline constexpr double kMark = 7.0;

@@ -1,10 +1,9 @@
 // The remembered starting pair of the degree climb: a request that follows another
 // gets the very bits it gets in a fresh state, whether the pair is taken over (same
-// starting degree, order, angle, kind and parameters) or has to be formed anew, and
+// starting degree, order, angle and kind, under one extended-range set-up) or has to
+// be formed anew, and
 // a pair whose forming reported an overflow is formed, and reported, again.
 #include "library_run.hpp"
-#include "process_wide.hpp"
-#include "starting_pair_memo.hpp"
 #include "xdlegf.hpp"
 
 #include <gtest/gtest.h>
@@ -20,7 +19,6 @@ namespace {
 
 using testing::EntryRun;
 using testing::FreshState;
-using Memo = detail::StartingPairMemo;
 
 constexpr int kControlSlot = 2;
 
@@ -62,9 +60,8 @@ struct StateWith : FreshState {
 struct FollowUpCase {
     const char* name;
     Request first;
-    SetUp firstSetUp;
     Request second;
-    SetUp secondSetUp;
+    SetUp setUp; // of the state both requests run in
 };
 
 constexpr double kTheta = 0.4363323129985824; // 25 degrees
@@ -76,36 +73,26 @@ const FollowUpCase kFollowUps[] = {
     // CAPLEG's pair of requests: the second climb starts from the first one's pair.
     {"DegreeBelowSameOrder",
      {kDegree, 0, 1, kTheta, 3},
-     kMachine,
      {kDegree - 1.0, 0, 1, kTheta, 3},
      kMachine},
     {"RunOfDegreesAfterOneValue",
      {kDegree, 0, 1, kTheta, 3},
-     kMachine,
      {kDegree - 1.0, 4, 1, kTheta, 1},
      kMachine},
     // Each of these differs from the first request in one part of what the pair
     // depends on, and must not take it over.
-    {"OtherOrder",
-     {kDegree, 0, 1, kTheta, 3},
-     kMachine,
-     {kDegree - 1.0, 0, 2, kTheta, 3},
-     kMachine},
+    {"OtherOrder", {kDegree, 0, 1, kTheta, 3}, {kDegree - 1.0, 0, 2, kTheta, 3}, kMachine},
     {"NextAngleUp",
      {kDegree, 0, 1, kTheta, 3},
-     kMachine,
      {kDegree - 1.0, 0, 1, std::nextafter(kTheta, 1.0), 3},
      kMachine},
-    {"OtherStartingDegree",
-     {kDegree, 0, 1, kTheta, 3},
-     kMachine,
-     {kDegree - 0.5, 0, 1, kTheta, 3},
-     kMachine},
+    {"OtherStartingDegree", {kDegree, 0, 1, kTheta, 3}, {kDegree - 0.5, 0, 1, kTheta, 3}, kMachine},
     // P and Q both start from -1/2 at half-integer degrees.
-    {"QAfterPAtTheSameStart", {2.5, 0, 0, 1.2, 1}, kMachine, {1.5, 0, 0, 1.2, 2}, kMachine},
-    {"PAfterQAtTheSameStart", {1.5, 0, 1, 1.2, 2}, kMachine, {2.5, 0, 1, 1.2, 1}, kMachine},
-    // Near pi/2 the series converges slowly, so the number of terms shows in the bits.
-    {"OtherParameters", {2.5, 0, 1, 1.5, 1}, kMachine, {3.5, 0, 1, 1.5, 1}, kShortSeries},
+    {"QAfterPAtTheSameStart", {2.5, 0, 0, 1.2, 1}, {1.5, 0, 0, 1.2, 2}, kMachine},
+    {"PAfterQAtTheSameStart", {1.5, 0, 1, 1.2, 2}, {2.5, 0, 1, 1.2, 1}, kMachine},
+    // Under other parameters: near pi/2 the series converges slowly, so the number of
+    // terms shows in the bits.
+    {"ShortSeriesDegreeBelow", {3.5, 0, 1, 1.5, 1}, {2.5, 0, 1, 1.5, 1}, kShortSeries},
 };
 
 class FollowUpTest : public ::testing::TestWithParam<FollowUpCase> {};
@@ -114,34 +101,40 @@ TEST_P(FollowUpTest, GivesTheBitsOfAFreshState) {
     const FollowUpCase& c = GetParam();
     Result fresh;
     {
-        Memo empty;
-        ProcessWide<Memo>::Override memoGuard(empty);
-        StateWith state(c.secondSetUp);
+        StateWith state(c.setUp);
         fresh = run(c.second);
     }
-
-    // One remembered pair across both requests, each under its own parameters.
-    Memo shared;
-    ProcessWide<Memo>::Override memoGuard(shared);
-    {
-        StateWith first(c.firstSetUp);
-        run(c.first);
-    }
-    Result followUp;
-    {
-        StateWith second(c.secondSetUp);
-        followUp = run(c.second);
-    }
-    EXPECT_EQ(followUp, fresh);
+    StateWith state(c.setUp);
+    run(c.first);
+    EXPECT_EQ(run(c.second), fresh);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachCase, FollowUpTest, ::testing::ValuesIn(kFollowUps),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The pair lives as long as the extended-range set-up it was formed under: a fresh
+// state with other parameters forms its own.
+TEST(StartingPairTest, AFreshStateFormsItsOwnPair) {
+    const Request first{3.5, 0, 1, 1.5, 1};
+    const Request second{2.5, 0, 1, 1.5, 1};
+    Result fresh;
+    {
+        StateWith state(kShortSeries);
+        fresh = run(second);
+    }
+    StateWith machine(kMachine);
+    const Result underMachine = run(first);
+    Result followUp;
+    {
+        StateWith state(kShortSeries);
+        followUp = run(second);
+    }
+    EXPECT_EQ(followUp, fresh);
+    EXPECT_EQ(run(first), underMachine);
+}
+
 TEST(StartingPairTest, APairThatOverflowedIsFormedAndReportedAgain) {
     // With 15-bit integers the index limit is 2^14 - 1022; 2000! needs 19053 bits.
-    Memo empty;
-    ProcessWide<Memo>::Override memoGuard(empty);
     FreshState state;
     state.range().XDSET(0, 0, 0.0, 15);
     state.errors().ERRVAL(kControlSlot, 1, 1); // recoverable errors return

@@ -1,5 +1,5 @@
-// Test support: a fresh console over a string, a fresh error package and fresh
-// extended-range parameters, installed as the process-wide instances for one test.
+// Test support: a fresh process-wide state (console, error package, extended-range
+// set-up, the Legendre memos) for one test, with the console writing to a string.
 #pragma once
 
 #include "console.hpp"
@@ -15,8 +15,8 @@ namespace ormeda::testing {
 class FreshState {
 public:
     FreshState()
-        : console_(out_), errors_(console_), consoleGuard_(console_), errorsGuard_(errors_),
-          rangeGuard_(range_) {}
+        : console_(out_), consoleGuard_(console_), errors_(ErrorPackage::current()),
+          range_(ExtendedRange::current()) {}
 
     // What the console shows so far, with the pending line ended.
     std::string transcript() {
@@ -24,17 +24,17 @@ public:
         return out_.str();
     }
     Console& console() { return console_; }
+    // This state's own instances, also while a nested fresh state stands in for them.
     ErrorPackage& errors() { return errors_; }
     ExtendedRange& range() { return range_; }
 
 private:
+    FreshProcessState fresh_;
     std::ostringstream out_;
     Console console_;
-    ErrorPackage errors_;
-    ExtendedRange range_;
     ProcessWide<Console>::Override consoleGuard_;
-    ProcessWide<ErrorPackage>::Override errorsGuard_;
-    ProcessWide<ExtendedRange>::Override rangeGuard_;
+    ErrorPackage& errors_;
+    ExtendedRange& range_;
 };
 
 } // namespace ormeda::testing

@@ -4,6 +4,7 @@
 // report and gives the exit status. Tests catch ProgramStop the same way.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -40,5 +41,11 @@ inline constexpr const char* kStopLine = "Stop - Program terminated.";
 // "Return code" line to the console, or the "run-time error" report to `err`, and
 // returns the exit status.
 int endRun(const ProgramStop& stop, Console& console, std::ostream& err);
+
+// The outermost frame of every program: returns the status `body` returns. Anything
+// unexpected that escapes it (a std::exception, such as running out of memory) ends
+// the run with the process-wide console's line ended, a one-line report
+// "run-time error: <what>" on `err` and status 1, never an uncaught exception.
+int runProgram(const std::function<int()>& body, std::ostream& err) noexcept;
 
 } // namespace ormeda

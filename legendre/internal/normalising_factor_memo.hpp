@@ -20,7 +20,6 @@ public:
     const NormalisingFactor* find(double nu, int m) const;
     // Keeps the factor, replacing the oldest one when the memo is full.
     void remember(double nu, int m, const NormalisingFactor& factor);
-    void forget() { held_ = 0; }
 
     static NormalisingFactorMemo& current();
 

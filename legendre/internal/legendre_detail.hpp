@@ -1,6 +1,20 @@
 // Internals of the Legendre library: the series and degree recurrence, the
 // positive-order and normalising factors, and the order recurrences and Q runs.
 // Only XDLEGF calls them; they do not validate their arguments.
+//
+// Where each routine lives:
+//   XDLEGF                    xdlegf.cpp (public: xdlegf.hpp)
+//   XDPQDEG, XDDIGAM          xdpqdeg.cpp (XDDIGAM serves only the Q series)
+//   XDPPOS                    xdppos.cpp
+//   XDNORM                    xdnorm.cpp
+//   XDPORD                    xdpord.cpp
+//   XDQORD                    xdqord.cpp
+//   XDQDEG                    xdqdeg.cpp
+//   the Q order step          internal/q_order_step.hpp (XDQORD and XDQDEG)
+//   CAPLEG, CAPPNM, CAPNRM,   capleg.cpp (public: capleg.hpp)
+//   CAPLGM
+//   the remembered pair and   internal/starting_pair_memo.hpp,
+//   Schmidt factors           internal/normalising_factor_memo.hpp
 #pragma once
 
 #include <cmath>

@@ -10,24 +10,20 @@
 
 namespace ormeda::detail {
 
-struct ExtendedValue {
-    double x = 0.0; // principal part
-    int i = 0;      // auxiliary index
-};
-
 struct StartingPair {
-    ExtendedValue lower;   // at the starting degree nu0
-    ExtendedValue upper;   // at nu0 + 1
+    ExtendedReal lower;    // at the starting degree nu0
+    ExtendedReal upper;    // at nu0 + 1
     double cosTheta = 0.0; // cos(theta), which the climb from the pair needs
 };
 
-// What the two series depend on. Doubles are compared bit for bit.
+// What the two series depend on, besides the extended-range set-up: the memo is a
+// process-wide instance like the set-up, and a fresh process state replaces both.
+// Doubles are compared bit for bit.
 struct StartingPairKey {
     double nu0 = 0.0;
     int mu = 0;
     double theta = 0.0;
     bool qKind = false;
-    ExtendedRangeParameters parameters{};
 };
 
 class StartingPairMemo {
@@ -35,7 +31,6 @@ public:
     // The remembered pair when it was formed from `key`, else null.
     const StartingPair* find(const StartingPairKey& key) const;
     void remember(const StartingPairKey& key, const StartingPair& pair);
-    void forget() { held_ = false; }
 
     static StartingPairMemo& current();
 

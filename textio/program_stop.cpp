@@ -3,6 +3,7 @@
 
 #include "console.hpp"
 
+#include <exception>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -57,6 +58,25 @@ int endRun(const ProgramStop& stop, Console& console, std::ostream& err) {
     }
     err.flush();
     return status;
+}
+
+int runProgram(const std::function<int()>& body, std::ostream& err) noexcept {
+    std::string report;
+    try {
+        return body();
+    } catch (const std::exception& e) {
+        report = e.what();
+    } catch (...) {
+        report = "unknown failure";
+    }
+    try {
+        Console::current().finish();
+        err << "run-time error: " << report << '\n';
+        err.flush();
+    } catch (...) {
+        // Nothing more can be said; the status still tells.
+    }
+    return kExitIoFailure;
 }
 
 } // namespace ormeda
