@@ -1,16 +1,16 @@
 // Benchmarks of the map's hot path, from the innermost request outward: one XDLEGF
-// value of kind 3 as CAPLEG asks for it, a run of degrees, CAPLEG, CAPBAS with ELMERR
-// at one node, and the whole grid of one date (1196 nodes) without the map file.
+// value of kind 3 as CAPLEG asks for it, a run of degrees, CAPLEG, the node chain at
+// one node, and the whole grid of one date (1196 nodes) without the map file.
 // The library remembers the last pair of starting series; the single-request
-// benchmarks forget it on every iteration, so they measure a request as the map
-// makes it (new angle and order each time), not a repeat of the same request. The
-// Schmidt factors of CAPNRM stay remembered, as they do over a map after its first node.
-#include "cap_basis.hpp"
+// benchmarks alternate between two neighbouring angles, so that every iteration forms
+// its series as a map node does (a new angle each time) instead of repeating the last
+// request. The Schmidt factors of CAPNRM stay remembered, as they do over a map after
+// its first node.
+#include "angles.hpp"
+#include "cap_model.hpp"
 #include "capleg.hpp"
 #include "coefficient_table.hpp"
-#include "elmerr.hpp"
-#include "node_model.hpp"
-#include "starting_pair_memo.hpp"
+#include "map_grid.hpp"
 #include "xdlegf.hpp"
 
 #include <benchmark/benchmark.h>
@@ -36,9 +36,19 @@ volatile double degreeSource = kDegree;
 volatile double latSource = kNodeLat;
 volatile double lonSource = kNodeLon;
 
-double radians(double degrees) {
-    return degrees * 0.017453292519943295;
-}
+// Two cap colatitudes a hundredth of a degree apart, taken in turn.
+class AlternatingAngle {
+public:
+    explicit AlternatingAngle(double degrees) : angles_{degrees, degrees + 0.01} {}
+    double next() {
+        turn_ = !turn_;
+        return angles_[turn_ ? 1 : 0];
+    }
+
+private:
+    std::array<double, 2> angles_;
+    bool turn_ = false;
+};
 
 const EpochRow& demonstrationRow() {
     static const EpochRow row = [] {
@@ -52,9 +62,9 @@ const EpochRow& demonstrationRow() {
 void BM_XDLEGF_Kind3_OneValue(benchmark::State& state) {
     std::array<double, 1> prin{};
     std::array<int, 1> iaux{};
-    const double theta = radians(kCapColat);
+    AlternatingAngle angle(kCapColat);
     for (auto _ : state) {
-        detail::StartingPairMemo::current().forget();
+        const double theta = angle.next() * kDegToRad;
         XDLEGF(kDegree, 0, kOrder, kOrder, theta, kLegendrePPositiveOrder, prin, iaux);
         benchmark::DoNotOptimize(prin[0]);
         benchmark::ClobberMemory();
@@ -67,9 +77,9 @@ void BM_XDLEGF_Kind3_RunOfDegrees(benchmark::State& state) {
     const int nudiff = static_cast<int>(state.range(0));
     std::array<double, 64> prin{};
     std::array<int, 64> iaux{};
-    const double theta = radians(kCapColat);
+    AlternatingAngle angle(kCapColat);
     for (auto _ : state) {
-        detail::StartingPairMemo::current().forget();
+        const double theta = angle.next() * kDegToRad;
         XDLEGF(kDegree, nudiff, kOrder, kOrder, theta, kLegendrePPositiveOrder, prin, iaux);
         benchmark::DoNotOptimize(prin[0]);
         benchmark::ClobberMemory();
@@ -79,13 +89,13 @@ void BM_XDLEGF_Kind3_RunOfDegrees(benchmark::State& state) {
 BENCHMARK(BM_XDLEGF_Kind3_RunOfDegrees)->Arg(9)->Arg(49);
 
 void BM_CAPLEG(benchmark::State& state) {
+    AlternatingAngle angle(kCapColat);
     for (auto _ : state) {
-        detail::StartingPairMemo::current().forget();
         const double n = degreeSource;
         double P = 0.0;
         double dP = 0.0;
         double mPs = 0.0;
-        CAPLEG(kOrder, n, kCapColat, P, dP, mPs);
+        CAPLEG(kOrder, n, angle.next(), P, dP, mPs);
         benchmark::DoNotOptimize(P);
         benchmark::DoNotOptimize(dP);
         benchmark::DoNotOptimize(mPs);
@@ -93,19 +103,13 @@ void BM_CAPLEG(benchmark::State& state) {
 }
 BENCHMARK(BM_CAPLEG);
 
+// CAPSET, CAPBAS and ELMERR at one node through the node chain.
 void BM_CAPBAS_ELMERR_OneNode(benchmark::State& state) {
     const EpochRow& row = demonstrationRow();
-    DegreeTable degrees{};
-    CAPTAB(degrees);
-    NodeFrames frames;
-    CapBasis basis;
+    CapModel model;
     for (auto _ : state) {
-        double lat = latSource;
-        double lon = lonSource;
-        frames.cap.CAPSET(45.0, 8.0);
-        CAPBAS(frames, degrees, lat, lon, basis);
         FieldElements out;
-        ELMERR(frames, basis, row, lat, out);
+        model.evaluate(latSource, lonSource, row, out);
         benchmark::DoNotOptimize(out);
     }
 }
@@ -114,30 +118,17 @@ BENCHMARK(BM_CAPBAS_ELMERR_OneNode);
 // The driver's walk of one date, nudges included, with the records kept in memory.
 void BM_Grid_OneDate(benchmark::State& state) {
     const EpochRow& row = demonstrationRow();
-    DegreeTable degrees{};
-    CAPTAB(degrees);
     CapModel model;
     for (auto _ : state) {
         double checksum = 0.0;
-        for (int ilon = -15; ilon <= 30; ++ilon) {
-            for (int ilat = 35; ilat <= 60; ++ilat) {
-                double lat = ilat;
-                double lon = ilon;
-                model.setCapPole(45.0, 8.0);
-                if (lat == 45.0) {
-                    lat = 45.001;
-                }
-                if (lon == 8.0) {
-                    lon = 8.001;
-                }
-                FieldElements out;
-                model.evaluate(degrees, lat, lon, row, out);
-                checksum += out.D + out.I + out.F + out.eD + out.eI + out.eF;
-            }
-        }
+        grid::forEachNode([&](int, const grid::Position& at) {
+            FieldElements out;
+            model.evaluate(at.lat, at.lon, row, out);
+            checksum += out.D + out.I + out.F + out.eD + out.eI + out.eF;
+        });
         benchmark::DoNotOptimize(checksum);
     }
-    state.SetItemsProcessed(state.iterations() * 1196);
+    state.SetItemsProcessed(state.iterations() * grid::kNodes);
 }
 BENCHMARK(BM_Grid_OneDate)->Unit(benchmark::kMillisecond);
 

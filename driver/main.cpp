@@ -1,5 +1,6 @@
 // ORMEDA: geomagnetic field maps over Europe for one date from 0 to 1900 AD.
 #include "console.hpp"
+#include "program_stop.hpp"
 #include "run.hpp"
 #include "stdio_input.hpp"
 
@@ -7,8 +8,13 @@
 #include <iostream>
 
 int main() {
-    // Standard input through C stdio, so that a failed read reports the system's reason.
-    ormeda::StdioInput input(stdin);
-    std::istream in(&input);
-    return ormeda::runOrmeda(in, ormeda::Console::current(), std::cerr);
+    return ormeda::runProgram(
+        [] {
+            // Standard input through C stdio, so that a failed read reports the system's
+            // reason.
+            ormeda::StdioInput input(stdin);
+            std::istream in(&input);
+            return ormeda::runOrmeda(in, ormeda::Console::current(), std::cerr);
+        },
+        std::cerr);
 }

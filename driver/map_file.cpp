@@ -34,14 +34,12 @@ constexpr std::string_view kErrorsNote = "                            *Errors at
 constexpr std::string_view kColumnHeader = "   Lat     Lon    Dec(deg.)  Inc(deg.)   Int(mT)    "
                                            "eDec(deg.)  eInc(deg.)  eInt(mT)";
 
-// Field widths of the record, format (1F7.2,1F8.2,1F10.2,2F11.2,3F12.2).
-constexpr std::array<int, 8> kRecordWidths = {7, 8, 10, 11, 11, 12, 12, 12};
-constexpr int kRecordDecimals = 2;
-
 void appendGridRecord(std::string& out, const GridRecord& r) {
-    const std::array<double, 8> values = {r.lat, r.lon, r.D, r.I, r.F, r.eD, r.eI, r.eF};
+    appendFixed(out, r.at.lat, grid::kLatField);
+    appendFixed(out, r.at.lon, grid::kLonField);
+    const std::array<double, 6> values = r.elements.values();
     for (std::size_t i = 0; i < values.size(); ++i) {
-        appendFixed(out, values[i], kRecordWidths[i], kRecordDecimals);
+        appendFixed(out, values[i], grid::kElementFields[i]);
     }
 }
 
@@ -49,14 +47,14 @@ void appendGridRecord(std::string& out, const GridRecord& r) {
 
 std::string formatGridRecord(const GridRecord& record) {
     std::string line;
-    line.reserve(kGridRecordLength);
+    line.reserve(grid::kRecordLength);
     appendGridRecord(line, record);
     return line;
 }
 
 std::string formatTimeLine(double T) {
     std::string line = "Time: ";
-    appendFixed(line, T, 8, 1);
+    appendFixed(line, T, grid::kTimeField);
     line += "AD";
     return line;
 }

@@ -4,6 +4,8 @@
 // system's reason.
 #pragma once
 
+#include "map_grid.hpp"
+
 #include <cstdio>
 #include <string>
 
@@ -11,21 +13,7 @@ namespace ormeda {
 
 inline constexpr const char* kMapFile = "grid_ormeda.dat";
 
-// One line of the map: eight fixed-point fields with two decimals, 83 characters.
-struct GridRecord {
-    double lat = 0.0; // degrees north, after the nudge
-    double lon = 0.0; // degrees east, after the nudge
-    double D = 0.0;   // declination, degrees
-    double I = 0.0;   // inclination, degrees
-    double F = 0.0;   // intensity, unit of the table's scale column
-    double eD = 0.0;  // 95% errors, same units
-    double eI = 0.0;
-    double eF = 0.0;
-};
-
-inline constexpr std::size_t kGridRecordLength = 83;
-
-// The record's text without its line end.
+// The record's text without its line end: eight fixed-point fields, 83 characters.
 std::string formatGridRecord(const GridRecord& record);
 // Line 12: "Time: ", T in 8 columns with one decimal, "AD".
 std::string formatTimeLine(double T);

@@ -2,11 +2,12 @@
 // dialogue, coefficient table, map header, grid walk, end.
 #include "run.hpp"
 
+#include "cap_model.hpp"
 #include "coefficient_table.hpp"
 #include "console.hpp"
 #include "free_format.hpp"
 #include "map_file.hpp"
-#include "node_model.hpp"
+#include "map_grid.hpp"
 #include "program_stop.hpp"
 
 #include <array>
@@ -35,16 +36,6 @@ constexpr std::string_view kBlankLine = " ";
 
 constexpr double kFirstDate = 0.0;   // AD
 constexpr double kLastDate = 1900.0; // AD
-constexpr int kFirstLat = 35;        // degrees north
-constexpr int kLastLat = 60;
-constexpr int kFirstLon = -15; // degrees east
-constexpr int kLastLon = 30;
-constexpr double kCapPoleLat = 45.0; // degrees
-constexpr double kCapPoleLon = 8.0;
-// A node on the cap pole's latitude or longitude is moved off it by a thousandth of a
-// degree; it still prints as 45.00 or 8.00.
-constexpr double kNudgedLat = 45.001;
-constexpr double kNudgedLon = 8.001;
 
 // Asks for the date until one from 0 to 1900 AD is given.
 double askDate(std::istream& in, Console& console) {
@@ -76,30 +67,16 @@ double askDate(std::istream& in, Console& console) {
     }
 }
 
-void walkGrid(MapFile& map, NodeModel& model, const DegreeTable& degrees, const EpochRow& row) {
-    for (int ilon = kFirstLon; ilon <= kLastLon; ++ilon) {
-        for (int ilat = kFirstLat; ilat <= kLastLat; ++ilat) {
-            double lat = static_cast<double>(ilat);
-            double lon = static_cast<double>(ilon);
-            model.setCapPole(kCapPoleLat, kCapPoleLon);
-            if (lat == kCapPoleLat) {
-                lat = kNudgedLat;
-            }
-            if (lon == kCapPoleLon) {
-                lon = kNudgedLon;
-            }
-            FieldElements elements;
-            model.evaluate(degrees, lat, lon, row, elements);
-            map.writeRecord({lat, lon, elements.D, elements.I, elements.F, elements.eD, elements.eI,
-                             elements.eF});
-        }
-    }
+void walkGrid(MapFile& map, NodeModel& model, const EpochRow& row) {
+    grid::forEachNode([&](int, const grid::Position& at) {
+        GridRecord record{at, {}};
+        model.evaluate(at.lat, at.lon, row, record.elements);
+        map.writeRecord(record);
+    });
 }
 
 void runSequence(std::istream& in, Console& console, MapFile& map, NodeModel& model) {
     map.open();
-    DegreeTable degrees{};
-    CAPTAB(degrees);
     for (const auto line : kConsoleBanner) {
         console.freeRecord(line);
     }
@@ -108,7 +85,7 @@ void runSequence(std::istream& in, Console& console, MapFile& map, NodeModel& mo
     loadCoefficientTable(table);
     const EpochRow row = interpolateEpoch(table, T);
     map.writeHeader(T);
-    walkGrid(map, model, degrees, row);
+    walkGrid(map, model, row);
     map.close();
     stopNormally();
 }

@@ -12,7 +12,7 @@ class NodeModel;
 // the exit status; every end of the run goes through endRun.
 int runOrmeda(std::istream& in, Console& console, std::ostream& err);
 
-// The same run with `model` evaluating the nodes in place of the cap harmonic chain.
+// The same run with `model` evaluating the nodes in place of the cap model's chain.
 int runOrmeda(std::istream& in, Console& console, std::ostream& err, NodeModel& model);
 
 } // namespace ormeda

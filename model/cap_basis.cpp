@@ -14,10 +14,7 @@ namespace ormeda {
 
 namespace {
 
-using model_detail::kDegToRad;
-
-constexpr double kReferenceRadius = 6371.0087714; // km, the model's reference sphere
-constexpr int kMaxIndex = 2;                      // k = 0 ... 2, every m from 0 to k
+constexpr int kMaxIndex = 2; // k = 0 ... 2, every m from 0 to k
 static_assert((kMaxIndex + 1) * (kMaxIndex + 1) == kBasisTerms,
               "every (k, m) with m > 0 gives a cosine and a sine term");
 
@@ -57,7 +54,7 @@ void CAPBAS(NodeFrames& frames, const DegreeTable& degrees, double phi, double l
     const double theta = basis.capColat;
     const double L = capLon * kDegToRad;
 
-    const double q = kReferenceRadius / r;
+    const double q = kCapReferenceRadius / r;
 
     int j = 1;
     basis.north(j) = 0.0;

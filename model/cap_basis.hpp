@@ -11,6 +11,8 @@
 namespace ormeda {
 
 inline constexpr int kBasisTerms = 9;
+// Radius of the model's reference sphere, km.
+inline constexpr double kCapReferenceRadius = 6371.0087714;
 
 // Real degrees n_k(m), indexed [k][m], k and m from 0 to 2.
 using DegreeTable = std::array<std::array<double, 3>, 3>;

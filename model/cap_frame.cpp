@@ -12,8 +12,6 @@ namespace ormeda {
 
 namespace {
 
-using model_detail::kDegToRad;
-
 // The value of pi used for a point at the geographic north pole.
 constexpr double kPi = 3.141592653589793;
 

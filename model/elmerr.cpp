@@ -5,6 +5,7 @@
 #include "elmerr.hpp"
 
 #include "angles.hpp"
+#include "cap_model.hpp"
 
 #include <cmath>
 
@@ -12,16 +13,11 @@ namespace ormeda {
 
 namespace {
 
-using model_detail::kDegToRad;
-
-// The map's own value of pi for radians to degrees, kept short on purpose: the printed
-// digits depend on it.
-constexpr double kPiDegrees = 3.14159265358979;
 // Squared semi-axes of the ellipsoid, as stored (b^2 is not recomputed from b).
 constexpr double kSemiMajorSq = 40680631.59076899;  // km^2
 constexpr double kSemiMinorSq = 40408299.982815705; // km^2
 // Angular distance from the geographic pole to the cap pole.
-constexpr double kPoleDistanceDeg = 45.0;
+constexpr double kPoleDistanceDeg = 90.0 - kCapPoleLat;
 
 double sq(double x) {
     return std::pow(x, 2.0);

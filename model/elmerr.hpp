@@ -5,6 +5,8 @@
 #include "cap_basis.hpp"
 #include "epoch_row.hpp"
 
+#include <array>
+
 namespace ormeda {
 
 struct FieldElements {
@@ -14,6 +16,9 @@ struct FieldElements {
     double eD = 0.0; // 95% errors, same units
     double eI = 0.0;
     double eF = 0.0;
+
+    // D, I, F, eD, eI, eF in the order a map record prints them.
+    std::array<double, 6> values() const { return {D, I, F, eD, eI, eF}; }
 };
 
 // Uses the rotations that the same node's CAPBAS left in `frames`; phi is the node's

@@ -10,8 +10,6 @@ namespace ormeda {
 
 namespace {
 
-using model_detail::kDegToRad;
-
 constexpr double kSemiMajorAxis = 6378.137;         // km, GRS 80
 constexpr double kEccentricitySq = 0.0066943800229; // first eccentricity squared, GRS 80
 

@@ -32,14 +32,14 @@ const std::string kBanner = "      ORMEDA Regional Archaeomagnetic Model\r\n"
 
 TEST(GridRecord, FieldsInTheirColumns) {
     const std::string line = formatGridRecord({35.0, -15.0, -2.375, 61.5, 47.125, 0.85, -0.004, 0});
-    ASSERT_EQ(line.size(), kGridRecordLength);
+    ASSERT_EQ(line.size(), static_cast<std::size_t>(grid::kRecordLength));
     EXPECT_EQ(line, "  35.00  -15.00     -2.38      61.50      47.13         .85        -.00"
                     "         .00");
     EXPECT_EQ(line.substr(0, 15), "  35.00  -15.00");
     // A field too wide for its columns fills them with asterisks, the others stay.
     const std::string wide = formatGridRecord({45.001, 8.001, 1e9, 0, 0, 0, 0, 0});
     EXPECT_EQ(wide.substr(0, 25), "  45.00    8.00**********");
-    EXPECT_EQ(wide.size(), kGridRecordLength);
+    EXPECT_EQ(wide.size(), static_cast<std::size_t>(grid::kRecordLength));
 }
 
 TEST(TimeLine, SixteenCharacters) {

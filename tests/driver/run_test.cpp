@@ -1,11 +1,12 @@
 // The whole run in a scratch folder, with a stand-in field model: the console dialogue
 // byte for byte, the map file's structure and walk order, and every way the run ends.
 #include "cap_basis.hpp"
+#include "cap_model.hpp"
 #include "fixed_point.hpp"
 #include "fresh_state.hpp"
 #include "full_disk.hpp"
 #include "map_file.hpp"
-#include "node_model.hpp"
+#include "map_grid.hpp"
 #include "program_stop.hpp"
 #include "run.hpp"
 #include "scratch.hpp"
@@ -68,19 +69,8 @@ constexpr int kNodes = 1196;
 // echo the position, F and the errors echo columns of the interpolated row.
 class StandIn : public NodeModel {
 public:
-    struct Call {
-        bool pole;
-        double lat;
-        double lon;
-    };
-
-    void setCapPole(double poleLat, double poleLon) override {
-        calls.push_back({true, poleLat, poleLon});
-    }
-    void evaluate(const DegreeTable& degrees, double lat, double lon, const EpochRow& row,
-                  FieldElements& out) override {
-        calls.push_back({false, lat, lon});
-        lastDegrees = degrees;
+    void evaluate(double lat, double lon, const EpochRow& row, FieldElements& out) override {
+        calls.push_back({lat, lon});
         lastRow = row;
         out = {lat, lon, row(1), row(2), row(11), row(20)};
         if (onNode) {
@@ -88,8 +78,7 @@ public:
         }
     }
 
-    std::vector<Call> calls;
-    DegreeTable lastDegrees{};
+    std::vector<grid::Position> calls;
     EpochRow lastRow;
     int nodes = 0;
     std::function<void(int)> onNode; // called with the node's number, from 1
@@ -158,22 +147,17 @@ TEST_F(Run, MapStructureAndWalkOrder) {
         EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos);
     }
 
-    // Longitude outside, latitude inside; the pole is set before each node's nudges.
-    ASSERT_EQ(model_.calls.size(), 2u * kNodes);
+    // Longitude outside, latitude inside, each node once.
+    ASSERT_EQ(model_.calls.size(), static_cast<std::size_t>(kNodes));
     std::size_t k = 0;
     for (int lon = -15; lon <= 30; ++lon) {
         for (int lat = 35; lat <= 60; ++lat, ++k) {
-            const auto& pole = model_.calls[2 * k];
-            const auto& node = model_.calls[2 * k + 1];
-            EXPECT_TRUE(pole.pole);
-            EXPECT_EQ(pole.lat, 45.0);
-            EXPECT_EQ(pole.lon, 8.0);
-            EXPECT_FALSE(node.pole);
+            const auto& node = model_.calls[k];
             EXPECT_EQ(node.lat, lat == 45 ? 45.001 : lat);
             EXPECT_EQ(node.lon, lon == 8 ? 8.001 : lon);
             // The record prints the nudged position, which shows as 45.00 and 8.00.
             const std::string& record = lines[16 + k];
-            ASSERT_EQ(record.size(), kGridRecordLength);
+            ASSERT_EQ(record.size(), static_cast<std::size_t>(grid::kRecordLength));
             EXPECT_EQ(record.substr(0, 15), fixedField(lat, 7, 2) + fixedField(lon, 8, 2));
             EXPECT_EQ(record.substr(15, 21),
                       fixedField(node.lat, 10, 2) + fixedField(node.lon, 11, 2));
@@ -183,10 +167,7 @@ TEST_F(Run, MapStructureAndWalkOrder) {
     EXPECT_EQ(lines[17].substr(0, 15), "  36.00  -15.00");
     EXPECT_EQ(lines.back().substr(0, 15), "  60.00   30.00");
 
-    // The degree table of the start-up and the row interpolated to 12.5 AD reach the model.
-    DegreeTable degrees{};
-    CAPTAB(degrees);
-    EXPECT_EQ(model_.lastDegrees, degrees);
+    // The row interpolated to 12.5 AD reaches the model.
     for (int j = 1; j <= kTableColumns; ++j) {
         EXPECT_EQ(model_.lastRow(j), (sampleValue(3, j) + sampleValue(4, j)) / 2.0);
     }

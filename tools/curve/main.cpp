@@ -122,8 +122,8 @@ int run(const std::vector<std::string_view>& args) {
         return std::cout.flush() ? kExitDone : kExitFiles;
     }
 
-    const Site site = nudgedSite(options.lat, options.lon);
-    const double colatitude = capColatitude(site);
+    const Site site = grid::nudged(options.lat, options.lon);
+    const double colatitude = capColatitude(site.lat, site.lon);
     if (!(colatitude <= kCapHalfAngle)) {
         char text[256];
         std::snprintf(text, sizeof text,
@@ -133,7 +133,7 @@ int run(const std::vector<std::string_view>& args) {
         message(text);
         return kExitRefused;
     }
-    if (!insideMapRegion(site)) {
+    if (!grid::insideRegion(site.lat, site.lon)) {
         message("warning: site outside the map's region (latitudes 35 to 60, longitudes -15 "
                 "to 30); computed inside the model's cap all the same");
     }
@@ -180,7 +180,7 @@ int main(int argc, char** argv) {
     Console diagnostics(std::cerr);
     ProcessWide<Console>::Override consoleGuard(diagnostics);
     const std::vector<std::string_view> args(argv + 1, argv + argc);
-    const int status = run(args);
+    const int status = runProgram([&] { return run(args); }, std::cerr);
     diagnostics.finish();
     return status;
 }

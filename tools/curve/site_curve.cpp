@@ -3,9 +3,8 @@
 // The chain is the map driver's own node model, so a grid node cannot drift from the map.
 #include "site_curve.hpp"
 
-#include "cap_basis.hpp"
+#include "cap_model.hpp"
 #include "fixed_point.hpp"
-#include "node_model.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -16,16 +15,6 @@ namespace ormeda::curve {
 
 namespace {
 
-// The map driver's fixed settings that a site shares with a grid node.
-constexpr double kPoleLat = 45.0;
-constexpr double kPoleLon = 8.0;
-constexpr double kNudgedPoleLat = 45.001;
-constexpr double kNudgedPoleLon = 8.001;
-constexpr double kHeight = 0.0; // km above the ellipsoid
-constexpr double kGridLatMin = 35.0;
-constexpr double kGridLatMax = 60.0;
-constexpr double kGridLonMin = -15.0;
-constexpr double kGridLonMax = 30.0;
 constexpr double kNearPole = 0.01; // degrees of cap colatitude, for the failure message only
 
 // A decimal number and nothing else: an optional sign, digits, a point, an exponent.
@@ -63,18 +52,14 @@ std::string shortest(double value) {
 }
 
 // One line of fixed-point fields as the map edits them: the date as in the map's
-// time line (F8.1), then D, I, F, eD, eI, eF as in a map record (F10.2, 2F11.2, 3F12.2).
-struct Field {
-    int width;
-    int decimals;
-};
-constexpr Field kDateField{8, 1};
-constexpr Field kElementFields[6] = {{10, 2}, {11, 2}, {11, 2}, {12, 2}, {12, 2}, {12, 2}};
+// time line, then D, I, F, eD, eI, eF as in a map record.
+using grid::kElementFields;
+constexpr FieldFormat kDateField = grid::kTimeField;
 
 // For CSV: the field without its blanks and with a 0 before a bare decimal point, so
 // that every reader takes it; the digits stay the map's.
-std::string csvField(double value, Field field) {
-    std::string text = fixedField(value, field.width, field.decimals);
+std::string csvField(double value, FieldFormat field) {
+    std::string text = fixedField(value, field);
     const auto first = text.find_first_not_of(' ');
     text.erase(0, first == std::string::npos ? text.size() : first);
     if (!text.empty() && text.front() == '.') {
@@ -183,32 +168,6 @@ CurveOptions parseArguments(std::span<const std::string_view> args) {
     return options;
 }
 
-Site nudgedSite(double lat, double lon) {
-    Site site{lat, lon};
-    if (site.lat == kPoleLat) {
-        site.lat = kNudgedPoleLat;
-    }
-    if (site.lon == kPoleLon) {
-        site.lon = kNudgedPoleLon;
-    }
-    return site;
-}
-
-double capColatitude(const Site& site) {
-    NodeFrames frames;
-    frames.cap.CAPSET(kPoleLat, kPoleLon);
-    double psi = 0.0, r = 0.0, xc = 0.0, zc = 0.0;
-    frames.geodetic.GDGC(site.lat, kHeight, 0.0, 0.0, psi, r, xc, zc);
-    double capLat = 0.0, capLon = 0.0, uc = 0.0, vc = 0.0;
-    frames.cap.GEOCAP(psi, site.lon, 0.0, 0.0, capLat, capLon, uc, vc);
-    return 90.0 - capLat;
-}
-
-bool insideMapRegion(const Site& site) {
-    return site.lat >= kGridLatMin && site.lat <= kGridLatMax && site.lon >= kGridLonMin &&
-           site.lon <= kGridLonMax;
-}
-
 double curveDate(int k, int stepTenths) {
     return (k * stepTenths) / 10.0;
 }
@@ -218,21 +177,18 @@ int curveDateCount(int stepTenths) {
 }
 
 std::string curveText(const CoefficientTable& table, const CurveRequest& request) {
-    DegreeTable degrees;
-    CAPTAB(degrees);
-    // The map's own node model, on fresh frames: at every date the pole is set and the
-    // node evaluated exactly as the grid walk does it.
+    // The map's own node chain: at every date the node is evaluated exactly as the grid
+    // walk does it.
     CapModel model;
-    const double colatitude = capColatitude(request.site);
+    const double colatitude = capColatitude(request.site.lat, request.site.lon);
     std::string text = header(request, colatitude);
     const int count = curveDateCount(request.stepTenths);
     for (int k = 0; k < count; ++k) {
         const double T = curveDate(k, request.stepTenths);
         const EpochRow row = interpolateEpoch(table, T);
         FieldElements e;
-        model.setCapPole(kPoleLat, kPoleLon);
-        model.evaluate(degrees, request.site.lat, request.site.lon, row, e);
-        const double values[6] = {e.D, e.I, e.F, e.eD, e.eI, e.eF};
+        model.evaluate(request.site.lat, request.site.lon, row, e);
+        const std::array<double, 6> values = e.values();
         for (const double v : values) {
             if (!std::isfinite(v)) {
                 // Next to the cap's pole the rotation between the frames is undefined.
@@ -245,14 +201,14 @@ std::string curveText(const CoefficientTable& table, const CurveRequest& request
         }
         if (request.csv) {
             text += csvField(T, kDateField);
-            for (int c = 0; c < 6; ++c) {
+            for (std::size_t c = 0; c < values.size(); ++c) {
                 text += ',';
                 text += csvField(values[c], kElementFields[c]);
             }
         } else {
-            appendFixed(text, T, kDateField.width, kDateField.decimals);
-            for (int c = 0; c < 6; ++c) {
-                appendFixed(text, values[c], kElementFields[c].width, kElementFields[c].decimals);
+            appendFixed(text, T, kDateField);
+            for (std::size_t c = 0; c < values.size(); ++c) {
+                appendFixed(text, values[c], kElementFields[c]);
             }
         }
         text += '\n';

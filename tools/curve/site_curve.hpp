@@ -4,6 +4,7 @@
 #pragma once
 
 #include "coefficient_table.hpp"
+#include "map_grid.hpp"
 
 #include <span>
 #include <stdexcept>
@@ -12,7 +13,6 @@
 
 namespace ormeda::curve {
 
-inline constexpr double kCapHalfAngle = 40.0; // degrees: the cap the degrees belong to
 inline constexpr int kDefaultStepTenths = 50; // the table's own epochs, every 5 years
 inline constexpr int kLastDateTenths = 19000; // 1900 AD
 
@@ -36,20 +36,8 @@ struct CurveOptions {
 // Reads the arguments after the program name. Throws UsageError.
 CurveOptions parseArguments(std::span<const std::string_view> args);
 
-// The position a map node at (lat, lon) is computed at: 45 becomes 45.001 and 8
-// becomes 8.001, each exactly as the map driver does it.
-struct Site {
-    double lat = 0.0;
-    double lon = 0.0;
-};
-Site nudgedSite(double lat, double lon);
-
-// Colatitude of the site in the model's cap frame (degrees), from the same frame
-// conversions the cap basis starts with.
-double capColatitude(const Site& site);
-
-// Inside the map's grid region, latitudes 35 to 60 and longitudes -15 to 30.
-bool insideMapRegion(const Site& site);
+// A site is computed at the position a map node there is computed at (grid::nudged).
+using Site = grid::Position;
 
 // The dates of the curve, stepTenths apart from 0 up to 1900 AD: date k is
 // (k * stepTenths) / 10, so it is the double nearest to its decimal spelling.

@@ -10,10 +10,12 @@
 // Writes 381 lines of 20 numbers to FILE and a short summary of the fit (the largest
 // misfits against the dipole and the range of the printed 95% errors) to standard
 // output.
-#include "cap_basis.hpp"
+#include "angles.hpp"
+#include "cap_model.hpp"
+#include "coefficient_table.hpp"
 #include "console.hpp"
-#include "elmerr.hpp"
 #include "field_history.hpp"
+#include "map_grid.hpp"
 #include "program_stop.hpp"
 
 #include <algorithm>
@@ -26,18 +28,12 @@
 
 namespace {
 
-using ormeda::CapBasis;
 using ormeda::EpochRow;
 using ormeda::kBasisTerms;
-using ormeda::NodeFrames;
-
-constexpr double kDegToRad = 0.017453292519943295;
-constexpr double kPiDegrees = 3.14159265358979;   // the map's own value, for comparable angles
-constexpr double kReferenceRadius = 6371.0087714; // km
-constexpr double kPoleLat = 45.0;
-constexpr double kPoleLon = 8.0;
-constexpr int kEpochs = 381;
-constexpr double kEpochStep = 5.0; // years
+using ormeda::kDegToRad;
+using ormeda::kEpochStep;
+using ormeda::kPiDegrees;
+using ormeda::NodeBasis;
 
 // Uncertainty columns. Real archaeomagnetic models are less certain further back in
 // time, where data are sparse: every uncertainty is scaled by
@@ -56,35 +52,15 @@ int sigmaGroup(int j) {
     return j == 1 ? 0 : (j == 2 ? 1 : (j <= 4 ? 2 : 3));
 }
 
-struct Node {
-    double lat = 0.0; // geodetic, after the nudges
-    double lon = 0.0;
-    NodeFrames frames; // as CAPBAS left them for this node
-    CapBasis basis;
-};
-
-// The grid in the map's order: longitude outside, latitude inside, with the map's
-// nudges of 45 and 8 degrees.
-std::vector<Node> gridNodes() {
-    ormeda::DegreeTable degrees{};
-    ormeda::CAPTAB(degrees);
-    std::vector<Node> nodes;
-    for (int lon = -15; lon <= 30; ++lon) {
-        for (int lat = 35; lat <= 60; ++lat) {
-            Node node;
-            node.lat = lat;
-            node.lon = lon;
-            node.frames.cap.CAPSET(kPoleLat, kPoleLon);
-            if (node.lat == 45.0) {
-                node.lat = 45.001;
-            }
-            if (node.lon == 8.0) {
-                node.lon = 8.001;
-            }
-            ormeda::CAPBAS(node.frames, degrees, node.lat, node.lon, node.basis);
-            nodes.push_back(node);
-        }
-    }
+// The grid in the map's order and with the map's nudges, each node's basis and frames
+// as the map's chain leaves them.
+std::vector<NodeBasis> gridNodes() {
+    const ormeda::CapModel model;
+    std::vector<NodeBasis> nodes;
+    nodes.reserve(ormeda::grid::kNodes);
+    ormeda::grid::forEachNode([&](int, const ormeda::grid::Position& at) {
+        nodes.push_back(model.basisAt(at.lat, at.lon));
+    });
     return nodes;
 }
 
@@ -95,7 +71,7 @@ struct Field {
     double down = 0.0;
 };
 
-Field dipoleGeocentric(const std::array<double, 3>& axis, double b0, const Node& node) {
+Field dipoleGeocentric(const std::array<double, 3>& axis, double b0, const NodeBasis& node) {
     const double psi = node.basis.geocentricLat * kDegToRad;
     const double lam = node.lon * kDegToRad;
     const std::array<double, 3> rhat{std::cos(psi) * std::cos(lam), std::cos(psi) * std::sin(lam),
@@ -107,7 +83,7 @@ Field dipoleGeocentric(const std::array<double, 3>& axis, double b0, const Node&
         return axis[0] * v[0] + axis[1] * v[1] + axis[2] * v[2];
     };
     // B = b0 (a/r)^3 (m - 3 (m.rhat) rhat): down at the boreal pole, north at the equator.
-    const double q = kReferenceRadius / node.basis.radius;
+    const double q = ormeda::kCapReferenceRadius / node.basis.radius;
     const double scale = b0 * q * q * q;
     return {scale * dot(north), scale * dot(east), 2.0 * scale * dot(rhat)};
 }
@@ -191,9 +167,9 @@ double degrees(double radians) {
 }
 
 int makeTable(const std::string& path) {
-    std::vector<Node> nodes = gridNodes();
+    std::vector<NodeBasis> nodes = gridNodes();
     std::vector<std::array<double, kBasisTerms>> rows;
-    for (const Node& node : nodes) {
+    for (const NodeBasis& node : nodes) {
         std::array<double, kBasisTerms> north{}, east{}, down{};
         for (int j = 1; j <= kBasisTerms; ++j) {
             north[static_cast<std::size_t>(j - 1)] = node.basis.north(j);
@@ -212,14 +188,14 @@ int makeTable(const std::string& path) {
         return 1;
     }
     Summary summary;
-    for (int i = 1; i <= kEpochs; ++i) {
+    for (int i = 1; i <= ormeda::kTableRows; ++i) {
         const double year = kEpochStep * (i - 1);
         const std::array<double, 3> axis = ormeda::demo::dipoleAxis(year);
         const double b0 = ormeda::demo::equatorialField(ormeda::demo::dipoleAt(year).moment);
 
         std::vector<Field> cap;
         double sumF = 0.0;
-        for (Node& node : nodes) {
+        for (NodeBasis& node : nodes) {
             const Field geo = dipoleGeocentric(axis, b0, node);
             sumF += std::sqrt(geo.north * geo.north + geo.east * geo.east + geo.down * geo.down);
             double capLat = 0.0, capLon = 0.0;
@@ -255,9 +231,9 @@ int makeTable(const std::string& path) {
         summary.minG0 = std::min(summary.minG0, g0);
         summary.maxG0 = std::max(summary.maxG0, g0);
         double sumD = 0.0, sumI = 0.0, sumF2 = 0.0;
-        for (const Node& node : nodes) {
+        for (const NodeBasis& node : nodes) {
             ormeda::FieldElements e;
-            ormeda::ELMERR(node.frames, node.basis, row, node.lat, e);
+            node.elements(row, e);
             const Field geo = dipoleGeocentric(axis, b0, node);
             double xd = 0.0, zd = 0.0;
             node.frames.geodetic.GCGDV(geo.north, geo.down, xd, zd);
@@ -307,10 +283,15 @@ int main(int argc, char** argv) {
         std::cerr << "usage: ormeda-make-table FILE\n";
         return 2;
     }
-    try {
-        return makeTable(argv[1]);
-    } catch (const ormeda::ProgramStop& stop) {
-        // The Legendre library ended the run: its report is on the console.
-        return ormeda::endRun(stop, ormeda::Console::current(), std::cerr);
-    }
+    const std::string path = argv[1];
+    return ormeda::runProgram(
+        [&] {
+            try {
+                return makeTable(path);
+            } catch (const ormeda::ProgramStop& stop) {
+                // The Legendre library ended the run: its report is on the console.
+                return ormeda::endRun(stop, ormeda::Console::current(), std::cerr);
+            }
+        },
+        std::cerr);
 }
