@@ -122,8 +122,10 @@ struct DatingResult {
 // Dates one sample against the curve at its site; curve[k] is the model at
 // grid.year(k). Each element's density is formed in logarithms, so a sample far from
 // the curve still gives finite, normalised values. Throws std::invalid_argument for a
-// curve of the wrong length or with values that are not finite (or negative errors),
-// for a sample that sampleProblem refuses, or a level outside (0, 100).
+// curve of the wrong length, at dates other than the grid's, or with values that are
+// not finite or negative errors; for a sample that sampleProblem refuses or whose
+// values are not finite; for standard deviations whose combination overflows; and for
+// a level outside (0, 100).
 DatingResult dateSample(const Sample& sample, std::span<const CurvePoint> curve,
                         const DateGrid& grid, double levelPercent);
 
