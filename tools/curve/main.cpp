@@ -1,12 +1,16 @@
 // ormeda-curve: the model's field through time at one site, D, I, F and their 95%
 // errors from 0 to 1900 AD, with the same chain and the same digits as a map node.
+#include "cap_model.hpp"
 #include "console.hpp"
+#include "number_text.hpp"
+#include "output_file.hpp"
 #include "process_wide.hpp"
 #include "program_stop.hpp"
 #include "site_curve.hpp"
 
+#include <cerrno>
 #include <cstdio>
-#include <filesystem>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -16,6 +20,8 @@ namespace {
 
 using namespace ormeda;
 using namespace ormeda::curve;
+using tools::shortest;
+using tools::withPlaces;
 
 // Exit statuses, documented in --help.
 constexpr int kExitDone = 0;
@@ -66,44 +72,6 @@ void message(const std::string& text) {
     std::cerr << kProgram << ": " << text << '\n';
 }
 
-// Writes `text` to `path` through a new file beside it, renamed over `path` only
-// once everything is written and closed, so no half-written output is left.
-bool writeWhole(const std::string& path, const std::string& text) {
-    namespace fs = std::filesystem;
-    const fs::path target(path);
-    std::error_code ec;
-    if (fs::is_directory(target, ec)) {
-        message("cannot write " + path + ": it is a folder");
-        return false;
-    }
-    std::string partial;
-    std::FILE* file = nullptr;
-    for (int attempt = 0; attempt < 100 && file == nullptr; ++attempt) {
-        fs::path candidate = target;
-        candidate += ".partial" + std::to_string(attempt);
-        partial = candidate.string();
-        file = std::fopen(partial.c_str(), "wbx"); // fails if it exists: never clobbers
-    }
-    if (file == nullptr) {
-        message("cannot create a file beside " + path);
-        return false;
-    }
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) {
-        std::remove(partial.c_str());
-        message("cannot write " + path);
-        return false;
-    }
-    fs::rename(partial, target, ec);
-    if (ec) {
-        std::remove(partial.c_str());
-        message("cannot write " + path + ": " + ec.message());
-        return false;
-    }
-    return true;
-}
-
 int run(const std::vector<std::string_view>& args) {
     CurveOptions options;
     try {
@@ -125,17 +93,16 @@ int run(const std::vector<std::string_view>& args) {
     const Site site = grid::nudged(options.lat, options.lon);
     const double colatitude = capColatitude(site.lat, site.lon);
     if (!(colatitude <= kCapHalfAngle)) {
-        char text[256];
-        std::snprintf(text, sizeof text,
-                      "site %.17g, %.17g refused: its colatitude in the model's cap is %.2f "
-                      "degrees, beyond the cap's half-angle of 40 degrees",
-                      options.lat, options.lon, colatitude);
-        message(text);
+        message("site " + options.latText + ", " + options.lonText +
+                " refused: its colatitude in the model's cap is " + withPlaces(colatitude, 2) +
+                " degrees, beyond the cap's half-angle of " + shortest(kCapHalfAngle) + " degrees");
         return kExitRefused;
     }
     if (!grid::insideRegion(site.lat, site.lon)) {
-        message("warning: site outside the map's region (latitudes 35 to 60, longitudes -15 "
-                "to 30); computed inside the model's cap all the same");
+        message("warning: site outside the map's region (latitudes " +
+                std::to_string(grid::kFirstLat) + " to " + std::to_string(grid::kLastLat) +
+                ", longitudes " + std::to_string(grid::kFirstLon) + " to " +
+                std::to_string(grid::kLastLon) + "); computed inside the model's cap all the same");
     }
 
     CurveRequest request;
@@ -162,11 +129,20 @@ int run(const std::vector<std::string_view>& args) {
     }
 
     if (!options.output.empty()) {
-        return writeWhole(options.output, text) ? kExitDone : kExitFiles;
+        try {
+            tools::writeOutputFile(options.output, text,
+                                   {{options.table, "the coefficient table"}});
+        } catch (const tools::OutputError& e) {
+            message(e.what());
+            return kExitFiles;
+        }
+        return kExitDone;
     }
+    errno = 0;
     std::cout << text;
     if (!std::cout.flush()) {
-        message("cannot write to standard output");
+        message(std::string("cannot write to standard output") +
+                (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string()));
         return kExitFiles;
     }
     return kExitDone;

@@ -5,6 +5,7 @@
 
 #include "cap_model.hpp"
 #include "fixed_point.hpp"
+#include "number_text.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -17,38 +18,20 @@ namespace {
 
 constexpr double kNearPole = 0.01; // degrees of cap colatitude, for the failure message only
 
-// A decimal number and nothing else: an optional sign, digits, a point, an exponent.
-// Infinities and NaN are not positions or steps.
-bool parseNumber(std::string_view text, double& value) {
-    if (!text.empty() && text.front() == '+') {
-        text.remove_prefix(1);
-        if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-            return false;
-        }
-    }
-    if (text.empty()) {
-        return false;
-    }
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value, std::chars_format::general);
-    return ec == std::errc() && ptr == end && std::isfinite(value);
+using tools::parseNumber;
+using tools::shortest;
+using tools::withPlaces;
+
+// Four significant digits: enough to tell where a site lies in the cap.
+std::string roughly(double value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.4g", value);
+    return buffer;
 }
 
 bool looksLikeNumber(std::string_view text) {
     double ignored = 0.0;
     return parseNumber(text, ignored);
-}
-
-std::string withPlaces(double value, int places) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", places, value);
-    return buffer;
-}
-
-std::string shortest(double value) {
-    char buffer[32];
-    const auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return ec == std::errc() ? std::string(buffer, ptr) : std::string("?");
 }
 
 // One line of fixed-point fields as the map edits them: the date as in the map's
@@ -150,12 +133,14 @@ CurveOptions parseArguments(std::span<const std::string_view> args) {
                                      " is not between -90 and 90 degrees");
                 }
                 options.lat = value;
+                options.latText = std::string(arg);
             } else if (positional == 1) {
                 if (value < -180.0 || value > 180.0) {
                     throw UsageError("longitude " + std::string(arg) +
                                      " is not between -180 and 180 degrees");
                 }
                 options.lon = value;
+                options.lonText = std::string(arg);
             } else {
                 throw UsageError("too many arguments: '" + std::string(arg) + "'");
             }
@@ -195,7 +180,7 @@ std::string curveText(const CoefficientTable& table, const CurveRequest& request
                 const bool atPole = colatitude < kNearPole;
                 throw std::runtime_error("the model gives no finite value at this site at " +
                                          csvField(T, kDateField) + " AD (cap colatitude " +
-                                         shortest(colatitude) + " degrees" +
+                                         roughly(colatitude) + " degrees" +
                                          (atPole ? ": too close to the cap's pole)" : ")"));
             }
         }

@@ -23,8 +23,10 @@ public:
 };
 
 struct CurveOptions {
-    double lat = 0.0; // geodetic degrees north, as given
-    double lon = 0.0; // degrees east, as given
+    double lat = 0.0;    // geodetic degrees north, as given
+    double lon = 0.0;    // degrees east, as given
+    std::string latText; // the two as the user typed them, for messages
+    std::string lonText;
     std::string table = kCoefficientFile;
     int stepTenths = kDefaultStepTenths; // step between dates, in tenths of a year
     bool csv = false;

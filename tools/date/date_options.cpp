@@ -10,6 +10,10 @@
 
 namespace ormeda::dating {
 
+using tools::parseNumber;
+using tools::shortest;
+using tools::withPlaces;
+
 namespace {
 
 constexpr ValueNames kOptionNames{"--dec", "--inc", "--a95", "--int", "--sigma-int"};

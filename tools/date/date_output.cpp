@@ -8,6 +8,10 @@
 
 namespace ormeda::dating {
 
+using tools::parseNumber;
+using tools::shortest;
+using tools::withPlaces;
+
 namespace {
 
 std::string probabilityText(double probability) {

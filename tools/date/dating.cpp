@@ -16,6 +16,10 @@
 
 namespace ormeda::dating {
 
+using tools::parseNumber;
+using tools::shortest;
+using tools::withPlaces;
+
 namespace {
 
 double cosDegrees(double degrees) {

@@ -7,6 +7,10 @@
 
 namespace ormeda::dating {
 
+using tools::parseNumber;
+using tools::shortest;
+using tools::withPlaces;
+
 std::string readSampleValue(SampleValue which, std::string_view text, double& value) {
     const std::string typed(text);
     if (!parseNumber(text, value)) {

@@ -1,4 +1,4 @@
-// Decimal input and output of ormeda-date's numbers.
+// Decimal input and output of the companion programs' numbers.
 #include "number_text.hpp"
 
 #include <charconv>
@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <system_error>
 
-namespace ormeda::dating {
+namespace ormeda::tools {
 
 bool parseNumber(std::string_view text, double& value) {
     if (!text.empty() && text.front() == '+') {
@@ -35,4 +35,4 @@ std::string withPlaces(double value, int places) {
     return buffer;
 }
 
-} // namespace ormeda::dating
+} // namespace ormeda::tools
