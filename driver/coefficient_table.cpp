@@ -2,6 +2,7 @@
 #include "coefficient_table.hpp"
 
 #include "free_format.hpp"
+#include "platform_files.hpp"
 #include "program_stop.hpp"
 #include "stdio_input.hpp"
 
@@ -9,9 +10,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <istream>
 #include <memory>
 #include <span>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace ormeda {
 
@@ -33,17 +37,49 @@ std::string position(std::size_t index) {
            std::to_string(row) + ", column " + std::to_string(column);
 }
 
+[[noreturn]] void failToOpen(const std::string& path, int reason) {
+    failTextIo("cannot open " + path +
+               " for reading: " + (reason != 0 ? std::strerror(reason) : "open failed"));
+}
+
+// Opens `path` read-only, never creating it, and only when it leads to a regular file:
+// the open does not wait for a writer (a FIFO), and anything but a regular file is
+// refused, naming what it is.
+std::FILE* openRegularFile(const std::string& path) {
+    errno = 0;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        failToOpen(path, errno);
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        const int reason = errno;
+        ::close(fd);
+        failToOpen(path, reason);
+    }
+    if (!S_ISREG(status.st_mode)) {
+        ::close(fd);
+        failTextIo("cannot read " + path + ": it is " + fileKindName(status.st_mode) +
+                   ", not a regular file");
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    std::FILE* file = nullptr;
+    if (flags != -1 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != -1) {
+        file = ::fdopen(fd, "rb");
+    }
+    if (file == nullptr) {
+        const int reason = errno;
+        ::close(fd);
+        failToOpen(path, reason);
+    }
+    return file;
+}
+
 } // namespace
 
 void loadCoefficientTable(CoefficientTable& table, const std::string& path) {
     // Read-only: the program never creates or changes the file it only reads.
-    errno = 0;
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        const int reason = errno;
-        failTextIo("cannot open " + path +
-                   " for reading: " + (reason != 0 ? std::strerror(reason) : "open failed"));
-    }
+    const std::unique_ptr<std::FILE, FileCloser> file(openRegularFile(path));
     StdioInput buffer(file.get(), StdioInput::Refill::Block);
     std::istream in(&buffer);
     FreeFormatReader reader(in);

@@ -7,7 +7,11 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <string_view>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace ormeda {
 
@@ -67,9 +71,41 @@ MapFile::~MapFile() {
 
 void MapFile::open() {
     errno = 0;
-    file_ = std::fopen(path_.c_str(), "wb");
-    if (file_ == nullptr) {
+    // Opened without truncation: nothing is replaced until the checks have passed.
+    const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
         fail("cannot create ", errno);
+    }
+    const auto refuse = [&](const std::string& report) {
+        ::close(fd);
+        failed_ = true;
+        failTextIo(report);
+    };
+    struct stat map {};
+    struct stat table {};
+    if (::fstat(fd, &map) != 0) {
+        const int reason = errno;
+        ::close(fd);
+        fail("cannot create ", reason);
+    }
+    if (::stat(table_.c_str(), &table) == 0 && table.st_dev == map.st_dev &&
+        table.st_ino == map.st_ino) {
+        refuse("cannot create " + path_ + ": it is the coefficient table " + table_ +
+               " under another name; the table is left as it is");
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        refuse(path_ + " is being written by another run");
+    }
+    if (S_ISREG(map.st_mode) && ::ftruncate(fd, 0) != 0) {
+        const int reason = errno;
+        ::close(fd);
+        fail("cannot create ", reason);
+    }
+    file_ = ::fdopen(fd, "wb");
+    if (file_ == nullptr) {
+        const int reason = errno;
+        ::close(fd);
+        fail("cannot create ", reason);
     }
     for (const auto line : kBanner) {
         writeLine(line);

@@ -109,9 +109,22 @@ void ELMERR(const NodeFrames& frames, const CapBasis& basis, const EpochRow& row
     out.D = toDegrees(std::atan(Yg / Xd));
     out.I = -toDegrees(std::atan(Zd / std::sqrt(H2)));
 
+    out.north = Xd;
+    out.east = Yg;
+    out.down = Zd;
+
     out.eD = toDegrees(std::sqrt(sq(Yg) * VXd + sq(Xd) * VYg) / H2);
     const double SH = (sq(Yg) * VYg + sq(Xd) * VXd) / H2;
     out.eI = toDegrees(std::sqrt(sq(Zd) * SH + H2 * VZd) / (sq(Zd) + H2));
+}
+
+bool FieldElements::finite() const {
+    for (const double v : values()) {
+        if (!std::isfinite(v)) {
+            return false;
+        }
+    }
+    return std::isfinite(north) && std::isfinite(east) && std::isfinite(down);
 }
 
 } // namespace ormeda

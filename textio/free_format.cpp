@@ -58,7 +58,9 @@ bool equalsNoCase(std::string_view s, std::string_view word) {
     return true;
 }
 
-std::string shown(std::string_view token) {
+} // namespace
+
+std::string shownToken(std::string_view token) {
     std::string out = "\"";
     const std::size_t n = std::min(token.size(), kShownToken);
     for (std::size_t i = 0; i < n; ++i) {
@@ -78,6 +80,8 @@ std::string shown(std::string_view token) {
     }
     return out;
 }
+
+namespace {
 
 enum class Parse { Ok, NotANumber, OutOfRange };
 
@@ -250,6 +254,15 @@ public:
         for (int c = take(); c != '\n' && c != kEof; c = take()) {
         }
     }
+    // The same, keeping in `kept` the first `limit` characters skipped after any
+    // leading blanks.
+    void skipRestOfLine(std::string& kept, std::size_t limit) {
+        for (int c = take(); c != '\n' && c != kEof; c = take()) {
+            if (kept.size() < limit && !(kept.empty() && isBlank(c))) {
+                kept += static_cast<char>(c);
+            }
+        }
+    }
 
 private:
     static constexpr int kEof = std::char_traits<char>::eof();
@@ -324,6 +337,8 @@ void FreeFormatReader::read(std::span<double> targets) {
     if (targets.empty()) {
         return;
     }
+    lastToken_.clear();
+    skippedRest_.clear();
     std::size_t items = 0;
     bool afterValue = false;              // the last item was a value not yet followed by its comma
     std::array<char, kMaxToken + 1> text; // the token, up to one character past the limit
@@ -356,7 +371,7 @@ void FreeFormatReader::read(std::span<double> targets) {
                     if (length > kMaxToken) {
                         const std::string_view token(text.data(), length);
                         throw FreeFormatError(FreeFormatError::Kind::BadValue,
-                                              shown(token) + " is not a number (longer than " +
+                                              shownToken(token) + " is not a number (longer than " +
                                                   std::to_string(kMaxToken) + " characters)",
                                               items, line_, std::string(token));
                     }
@@ -373,8 +388,8 @@ void FreeFormatReader::read(std::span<double> targets) {
                     if (count.empty() || end != count.data() + count.size() || ec != std::errc() ||
                         r == 0) {
                         throw FreeFormatError(FreeFormatError::Kind::BadValue,
-                                              shown(token) + " is not a number or r*value", items,
-                                              line_, std::string(token));
+                                              shownToken(token) + " is not a number or r*value",
+                                              items, line_, std::string(token));
                     }
                     repeat = static_cast<std::size_t>(
                         std::min<std::uint64_t>(r, targets.size() - items));
@@ -388,11 +403,11 @@ void FreeFormatReader::read(std::span<double> targets) {
                         break;
                     case Parse::NotANumber:
                         throw FreeFormatError(FreeFormatError::Kind::BadValue,
-                                              shown(token) + " is not a number", items, line_,
+                                              shownToken(token) + " is not a number", items, line_,
                                               std::string(token));
                     case Parse::OutOfRange:
                         throw FreeFormatError(FreeFormatError::Kind::BadValue,
-                                              shown(token) +
+                                              shownToken(token) +
                                                   " is beyond the range of double precision",
                                               items, line_, std::string(token));
                     }
@@ -403,6 +418,11 @@ void FreeFormatReader::read(std::span<double> targets) {
                     }
                 }
                 afterValue = true;
+                if (items >= targets.size()) {
+                    lastToken_.assign(token);
+                    cursor.skipRestOfLine(skippedRest_, kShownToken + 1);
+                    return;
+                }
             }
             if (items >= targets.size()) {
                 cursor.skipRestOfLine();

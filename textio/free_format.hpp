@@ -46,9 +46,22 @@ public:
 
     long line() const { return line_; } // lines consumed so far
 
+    // After a read that ended on its last value: that value's token as it stood in the
+    // input, and the start of the rest of its line that the read skipped (after its
+    // leading blanks, one character more than a report shows, without the line end).
+    // Both are empty after a read that a slash ended.
+    const std::string& lastToken() const { return lastToken_; }
+    const std::string& skippedRest() const { return skippedRest_; }
+
 private:
     std::istream& in_;
     long line_ = 0;
+    std::string lastToken_;
+    std::string skippedRest_;
 };
+
+// A token or piece of input as a report shows it: in double quotes, at most 40
+// characters (then "..."), unprintable bytes, quotes and backslashes as \xNN.
+std::string shownToken(std::string_view token);
 
 } // namespace ormeda

@@ -2,6 +2,7 @@
 #include "program_stop.hpp"
 
 #include "console.hpp"
+#include "platform_files.hpp"
 
 #include <exception>
 #include <ostream>
@@ -26,6 +27,10 @@ void failTextIo(std::string report) {
     throw ProgramStop{ProgramStop::Kind::IoFailure, kExitIoFailure, std::move(report)};
 }
 
+void stopWithNonFiniteResults(std::string report) {
+    throw ProgramStop{ProgramStop::Kind::NonFinite, kExitNonFinite, std::move(report)};
+}
+
 int endRun(const ProgramStop& stop, Console& console, std::ostream& err) {
     int status = stop.status;
     std::string consoleReport; // set when standard output failed here
@@ -33,6 +38,7 @@ int endRun(const ProgramStop& stop, Console& console, std::ostream& err) {
         switch (stop.kind) {
         case ProgramStop::Kind::Normal:
         case ProgramStop::Kind::ErrorAbort:
+        case ProgramStop::Kind::NonFinite:
             console.freeRecord(kStopLine);
             break;
         case ProgramStop::Kind::ReturnCode:
@@ -47,7 +53,7 @@ int endRun(const ProgramStop& stop, Console& console, std::ostream& err) {
     if (!console.finish()) {
         consoleReport = console.failureReport();
     }
-    if (stop.kind == ProgramStop::Kind::IoFailure) {
+    if (stop.kind == ProgramStop::Kind::IoFailure || stop.kind == ProgramStop::Kind::NonFinite) {
         err << "run-time error: " << stop.report << '\n';
     }
     if (!consoleReport.empty()) {
@@ -61,6 +67,7 @@ int endRun(const ProgramStop& stop, Console& console, std::ostream& err) {
 }
 
 int runProgram(const std::function<int()>& body, std::ostream& err) noexcept {
+    takeStandardDescriptors();
     std::string report;
     try {
         return body();

@@ -15,6 +15,8 @@ class Console;
 inline constexpr int kExitNormal = 0;
 inline constexpr int kExitIoFailure = 1;
 inline constexpr int kExitErrorAbort = 2; // the error package ended the run
+inline constexpr int kExitUsage = 2;      // a wrong command line
+inline constexpr int kExitNonFinite = 3;  // complete, but with values that are not numbers
 inline constexpr int kBasisReturnCode = 150;
 
 // Deliberately not derived from std::exception, so that no generic handler swallows it.
@@ -24,16 +26,19 @@ struct ProgramStop {
         ErrorAbort, // error package stop: stop line, status 2
         ReturnCode, // "Return code n", status n
         IoFailure,  // "run-time error" report on standard error, status 1
+        NonFinite,  // complete run whose results hold values that are not finite
+                    // numbers: stop line, report on standard error, status 3
     };
     Kind kind = Kind::Normal;
     int status = kExitNormal;
-    std::string report; // IoFailure: the report's text after "run-time error: "
+    std::string report; // IoFailure, NonFinite: the report's text after "run-time error: "
 };
 
 [[noreturn]] void stopNormally();
 [[noreturn]] void stopAfterError();
 [[noreturn]] void stopWithReturnCode(int code);
 [[noreturn]] void failTextIo(std::string report);
+[[noreturn]] void stopWithNonFiniteResults(std::string report);
 
 inline constexpr const char* kStopLine = "Stop - Program terminated.";
 
@@ -42,7 +47,8 @@ inline constexpr const char* kStopLine = "Stop - Program terminated.";
 // returns the exit status.
 int endRun(const ProgramStop& stop, Console& console, std::ostream& err);
 
-// The outermost frame of every program: returns the status `body` returns. Anything
+// The outermost frame of every program: first makes sure the standard descriptors are
+// taken (takeStandardDescriptors), then returns the status `body` returns. Anything
 // unexpected that escapes it (a std::exception, such as running out of memory) ends
 // the run with the process-wide console's line ended, a one-line report
 // "run-time error: <what>" on `err` and status 1, never an uncaught exception.

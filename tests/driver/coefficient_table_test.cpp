@@ -9,7 +9,9 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <sys/stat.h>
 
 namespace ormeda {
 namespace {
@@ -158,12 +160,31 @@ TEST(CoefficientTableLoad, LineEndSplitBetweenReadBlocks) {
     }
 }
 
-TEST(CoefficientTableLoad, DirectoryInPlaceOfTheFile) {
+// Only a regular file is read, after following links: a FIFO without a writer would
+// otherwise hold the run forever, a device would be read as a table.
+TEST(CoefficientTableLoad, AnythingButARegularFileIsRefusedForWhatItIs) {
+    const struct {
+        const char* kind;
+        std::function<void()> make;
+    } kinds[] = {
+        {"a directory", [] { std::filesystem::create_directory(kCoefficientFile); }},
+        {"a FIFO", [] { ASSERT_EQ(::mkfifo(kCoefficientFile, 0600), 0); }},
+        {"a character device",
+         [] { std::filesystem::create_symlink("/dev/zero", kCoefficientFile); }},
+    };
+    for (const auto& k : kinds) {
+        ScratchFolder folder;
+        k.make();
+        CoefficientTable table;
+        EXPECT_EQ(loadFailure(table), std::string("cannot read ORMEDA_coeff.inp: it is ") + k.kind +
+                                          ", not a regular file");
+    }
     ScratchFolder folder;
-    std::filesystem::create_directory(kCoefficientFile);
+    writeFile("real.inp", sampleTableText());
+    std::filesystem::create_symlink("real.inp", kCoefficientFile);
     CoefficientTable table;
-    EXPECT_EQ(loadFailure(table), std::string("ORMEDA_coeff.inp: read failed: ") +
-                                      std::strerror(EISDIR) + " (after 0 of the 7620 values)");
+    loadCoefficientTable(table);
+    EXPECT_EQ(table(381, 20), sampleValue(381, 20));
 }
 
 void expectRow(const EpochRow& row, const CoefficientTable& table, int i) {

@@ -209,6 +209,7 @@ struct Case {
     long fileSizeLimit = 0;
     int status = 0;
     std::vector<std::string> mentions{}; // texts the report on standard error names
+    std::string note{};                  // standard error of a run that ends with status 0
     MapExpect map = MapExpect::SameAsBaseline;
     std::optional<std::string> transcript = dialogue(0, Ending::Stopped);
 };
@@ -286,7 +287,8 @@ std::vector<Case> cases() {
          .transcript = atPrompt},
         {.name = "TenMegabytesOfBlanksThenDate", .stdinText = kTenMegabytes + "1000\n"},
         {.name = "TenMegabytesOfJunkAfterDate",
-         .stdinText = "1000 " + std::string(10'000'000, 'x') + "\n"},
+         .stdinText = "1000 " + std::string(10'000'000, 'x') + "\n",
+         .note = "note: \"" + std::string(40, 'x') + "\"... after the date 1000 was ignored\n"},
         {.name = "NotANumberAndInfinitiesThenDate",
          .stdinText = "NaN\nInf\n-Infinity\n1000\n",
          .transcript = dialogue(3, Ending::Stopped)},
@@ -369,15 +371,23 @@ std::vector<Case> cases() {
          .transcript = loadFailed},
         {.name = "TableHugeValues",
          .prepare = table(layout(constantTokens("1.0e300"))),
+         .status = 3,
+         .mentions = {kMapFile, "not finite numbers"},
          .map = MapExpect::Complete},
         {.name = "TableHugeNegativeValues",
          .prepare = table(layout(constantTokens("-1.7976931348623157e308"))),
+         .status = 3,
+         .mentions = {kMapFile, "not finite numbers"},
          .map = MapExpect::Complete},
         {.name = "TableZeros",
          .prepare = table(layout(constantTokens("0"))),
+         .status = 3,
+         .mentions = {kMapFile, "not finite numbers"},
          .map = MapExpect::Complete},
         {.name = "TableSubnormals",
          .prepare = table(layout(constantTokens("4.9e-324"))),
+         .status = 3,
+         .mentions = {kMapFile, "not finite numbers"},
          .map = MapExpect::Complete},
 
         // Map file.
@@ -519,21 +529,21 @@ TEST_P(BlackBox, EndsAsSpecified) {
     ASSERT_FALSE(hasSanitizerReport(result.err)) << result.describe();
     EXPECT_EQ(result.status, c.status) << result.describe();
     EXPECT_LE(result.err.size(), kReportLimit) << result.describe();
-    if (c.status == 1) {
+    if (c.status == 1 || c.status == 3) {
         EXPECT_TRUE(result.err.starts_with("run-time error")) << result.describe();
         for (const auto& part : c.mentions) {
             EXPECT_NE(result.err.find(part), std::string::npos)
                 << "the report does not name \"" << part << "\": " << result.err;
         }
     } else {
-        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.err, c.note);
     }
 
     // The console.
     if (c.stdoutSink == StdoutSink::File) {
         expectCrLfLines(result.out, "console");
         const std::size_t stops = count(result.out, kStopLine);
-        EXPECT_EQ(stops, (c.status == 0 || c.status == 2) ? 1u : 0u);
+        EXPECT_EQ(stops, (c.status == 0 || c.status == 2 || c.status == 3) ? 1u : 0u);
         if (c.transcript) {
             EXPECT_EQ(result.out, *c.transcript) << result.describe();
         }

@@ -1,6 +1,8 @@
 // Output files written whole, in place for devices and FIFOs, never over an input.
 #include "output_file.hpp"
 
+#include "platform_files.hpp"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -37,25 +39,6 @@ bool writeAll(int fd, const std::string& text) {
         left -= static_cast<std::size_t>(n);
     }
     return true;
-}
-
-const char* kindOf(mode_t mode) {
-    if (S_ISDIR(mode)) {
-        return "a folder";
-    }
-    if (S_ISFIFO(mode)) {
-        return "a FIFO";
-    }
-    if (S_ISCHR(mode)) {
-        return "a character device";
-    }
-    if (S_ISBLK(mode)) {
-        return "a block device";
-    }
-    if (S_ISSOCK(mode)) {
-        return "a socket";
-    }
-    return "not a regular file";
 }
 
 // A device or a FIFO: opened and written as it is.
@@ -123,14 +106,14 @@ void writeOutputFile(const std::string& path, const std::string& text,
             }
         }
         if (S_ISDIR(target.st_mode)) {
-            fail(path, "it is a folder");
+            fail(path, "it is a directory");
         }
         if (!S_ISREG(target.st_mode)) {
             if (S_ISFIFO(target.st_mode) || S_ISCHR(target.st_mode) || S_ISBLK(target.st_mode)) {
                 writeInPlace(path, text);
                 return;
             }
-            fail(path, std::string("it is ") + kindOf(target.st_mode));
+            fail(path, std::string("it is ") + fileKindName(target.st_mode));
         }
     }
     // Through a link, the file it leads to is replaced and the link kept.

@@ -174,15 +174,13 @@ std::string curveText(const CoefficientTable& table, const CurveRequest& request
         FieldElements e;
         model.evaluate(request.site.lat, request.site.lon, row, e);
         const std::array<double, 6> values = e.values();
-        for (const double v : values) {
-            if (!std::isfinite(v)) {
-                // Next to the cap's pole the rotation between the frames is undefined.
-                const bool atPole = colatitude < kNearPole;
-                throw std::runtime_error("the model gives no finite value at this site at " +
-                                         csvField(T, kDateField) + " AD (cap colatitude " +
-                                         roughly(colatitude) + " degrees" +
-                                         (atPole ? ": too close to the cap's pole)" : ")"));
-            }
+        if (!e.finite()) {
+            // Next to the cap's pole the rotation between the frames is undefined.
+            const bool atPole = colatitude < kNearPole;
+            throw std::runtime_error("the model gives no finite value at this site at " +
+                                     csvField(T, kDateField) + " AD (cap colatitude " +
+                                     roughly(colatitude) + " degrees" +
+                                     (atPole ? ": too close to the cap's pole)" : ")"));
         }
         if (request.csv) {
             text += csvField(T, kDateField);
