@@ -1,8 +1,9 @@
 #!/bin/sh
 # The picture tools on real output: plot-map on a map of the demonstration table and
 # on a synthetic map with the awkward spellings, plot-curve on ormeda-curve output in
-# text and CSV; each picture must be a PNG of the fixed canvas size and a PDF, and
-# bad input must fail without leaving a picture. Skips (status 77) without GMT.
+# text and CSV, both also under file names that look like options or assignments;
+# each picture must be a PNG of the fixed canvas size and a PDF, and bad input must
+# fail without leaving a picture. Skips (status 77) without GMT.
 #   plots_test.sh map|curve ORMEDA ORMEDA_CURVE SOURCE_DIR
 set -u
 part=$1 ormeda=$2 ormeda_curve=$3 source=$4
@@ -83,6 +84,16 @@ map)
     grep -q 'D missing (asterisks) at 1 node' err.txt || fail "missing D not reported: $(cat err.txt)"
     grep -q 'eF missing (asterisks) at 1 node' err.txt || fail "missing eF not reported"
 
+    # File names that awk would take for an assignment or mv for an option; standard
+    # input is empty, so a tool that read it instead of the file would find no map.
+    cp grid_ormeda.dat 'a=b.dat'
+    cp grid_ormeda.dat ./-dash.dat
+    for name in 'a=b' -dash; do
+        "$tools/plot-map" --format png --dpi 100 -- "$name.dat" </dev/null >out.txt 2>err.txt ||
+            fail "plot-map on '$name.dat': $(cat err.txt)"
+        [ "$(png_size "./$name.png")" = 1182x867 ] || fail "no picture $name.png"
+    done
+
     head -n 600 grid_ormeda.dat >short.dat
     check_refused "a cut map" "584 records instead of the 1196" \
         "$tools/plot-map" -o refused short.dat
@@ -114,6 +125,19 @@ curve)
     "$tools/plot-curve" --dpi 100 --format png crlf.txt >/dev/null 2>err.txt ||
         fail "plot-curve on CR LF with asterisks: $(cat err.txt)"
     [ "$(png_size crlf.png)" = 749x906 ] || fail "crlf.png is $(png_size crlf.png)"
+
+    # A file name that awk would take for an assignment, and one that mktemp, cd and mv
+    # would take for an option, written into a folder whose name starts with a dash;
+    # standard input is empty, so a tool that read it instead would find no curve.
+    cp site.txt 'a=b.txt'
+    cp athens.csv ./-dash.csv
+    mkdir ./-pictures
+    "$tools/plot-curve" --format png --dpi 100 'a=b.txt' </dev/null >out.txt 2>err.txt ||
+        fail "plot-curve on 'a=b.txt': $(cat err.txt)"
+    [ "$(png_size 'a=b.png')" = 749x906 ] || fail "no picture a=b.png"
+    "$tools/plot-curve" --format png --dpi 100 -o -pictures/-dash -- -dash.csv </dev/null \
+        >out.txt 2>err.txt || fail "plot-curve on '-dash.csv': $(cat err.txt)"
+    [ "$(png_size ./-pictures/-dash.png)" = 749x906 ] || fail "no picture -pictures/-dash.png"
 
     head -n 7 site.txt >one.txt
     check_refused "a single date" "a curve needs at least two" \
