@@ -14,11 +14,20 @@ if ! command -v gmt >/dev/null 2>&1; then
     echo "SKIPPED: gmt is not installed (Debian packages: gmt gmt-gshhg-low gmt-dcw ghostscript)"
     exit 77
 fi
+if ! command -v gs >/dev/null 2>&1; then
+    echo "SKIPPED: ghostscript is not installed (Debian package: ghostscript)"
+    exit 77
+fi
 [ -f "$table" ] || { echo "FAIL: the demonstration table is missing: $table"; exit 1; }
 
 work=$(mktemp -d -t ormeda-plots.XXXXXX) || exit 1
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
+# Coastlines and borders, looked up in the work folder where GMT keeps its history.
+if ! gmt coast -R-15/30/35/60 -Di -W -M >/dev/null 2>&1; then
+    echo "SKIPPED: GMT's coastlines are not installed (Debian package: gmt-gshhg-low)"
+    exit 77
+fi
 failures=0
 fail() {
     echo "FAIL: $1"

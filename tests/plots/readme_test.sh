@@ -1,9 +1,10 @@
 #!/bin/sh
-# The demonstration command against the README: tools/demo.sh, run in a copy of the
-# source tree whose build/ is the tested build and where cmake only notes its
-# arguments, must map its date in run/ and ask the build for every program that the
-# README's command lines run from build/; each such path must name a built program.
-#   demo_test.sh SOURCE_DIR BUILD_DIR
+# The README's newcomer path. Its package list is what .ci/run installs. The
+# demonstration command, tools/demo.sh, run in a copy of the source tree whose build/
+# is the tested build and where cmake only notes its arguments, must map its date in
+# run/ and ask the build for every program that the README's command lines run from
+# build/; each such path must name a built program.
+#   readme_test.sh SOURCE_DIR BUILD_DIR
 set -u
 source=$1 build=$2
 
@@ -14,6 +15,21 @@ fail() {
     echo "FAIL: $1"
     failures=$((failures + 1))
 }
+
+# The packages of an indented apt-get install command and its continuation lines,
+# one a line.
+packages() { # file
+    awk '/^[ \t]+(sudo )?apt-get install/ { on = 1 }
+        on { line = $0; cont = sub(/\\$/, "", line); sub(/.*apt-get install/, "", line)
+             n = split(line, w, " ")
+             for (k = 1; k <= n; k++) if (w[k] ~ /^[a-z0-9][a-z0-9.+-]+$/) print w[k]
+             on = cont }' "$1" | sort -u
+}
+packages "$source/.ci/run" >"$work/ci-packages"
+packages "$source/README.md" >"$work/readme-packages"
+[ -s "$work/ci-packages" ] || fail "no apt-get install line in .ci/run"
+cmp -s "$work/ci-packages" "$work/readme-packages" ||
+    fail "the README's packages differ from .ci/run's: $(diff "$work/ci-packages" "$work/readme-packages" | grep '^[<>]' | tr '\n' ' ')"
 
 mkdir -p "$work/tree/tools" "$work/tree/data" "$work/bin"
 cp "$source/tools/demo.sh" "$work/tree/tools/"
@@ -49,4 +65,4 @@ if [ "$failures" -gt 0 ]; then
     echo "$failures failure(s)"
     exit 1
 fi
-echo "demo: run/grid_ormeda.dat written; builds $targets"
+echo "readme: the packages of .ci/run; demo.sh builds $targets"
