@@ -53,6 +53,30 @@ check_pictures() { # base expected-size
     [ "$(wc -c <"$1.png" 2>/dev/null || echo 0)" -gt 15000 ] || fail "$1.png is nearly empty"
 }
 
+# Share, in percent, of the warm pixels (red clearly above blue: the diverging
+# palette's positive side) in the middle of the declination panel's map, drawn from
+# the PDF at 20 dots per inch.
+warm_share() { # pdf
+    gs -q -dNOPAUSE -dBATCH -sDEVICE=ppm -r20 -o panel.ppm "$1" || return 1
+    awk '{ sub(/#.*/, ""); for (i = 1; i <= NF; i++) v[n++] = $i }
+        END {
+            w = v[1]; h = v[2]; k = 4
+            for (y = 0; y < h; y++) for (x = 0; x < w; x++) {
+                r = v[k]; b = v[k + 2]; k += 3
+                if (x >= 0.093 * w && x <= 0.262 * w && y >= 0.248 * h && y <= 0.41 * h) {
+                    all++; if (r > b + 40) warm++
+                }
+            }
+            printf "%d\n", all ? 100 * warm / all : -1
+        }' panel.ppm
+}
+
+# The numbers written in a PDF, minus signs as '-', one a line.
+pdf_numbers() { # pdf
+    gs -q -dNOPAUSE -dBATCH -sDEVICE=txtwrite -o - "$1" | sed "s/$(printf '\342\210\222')/-/g" |
+        tr -s ' \t' '\n\n' | grep -E '^-?[0-9.]+$'
+}
+
 # A run that must fail with status 1, naming the problem and leaving no picture.
 check_refused() { # what expected-message command...
     what=$1 says=$2
@@ -77,6 +101,21 @@ map)
         fail "plot-map on the demonstration map: $(cat err.txt)"
     check_pictures demo 1182x867
     [ -s err.txt ] && fail "plot-map spoke on a clean map: $(cat err.txt)"
+
+    # At 1000 AD the declination is west (-17 to -6 degrees) everywhere: on the
+    # automatic scale, centred on zero, none of it is drawn in the positive colours;
+    # a scale given is kept as it is, here with its upper half in the warm colours.
+    # Every isoline (-8 to -16, every 2 degrees) is labelled where it is long enough.
+    share=$(warm_share demo.pdf)
+    [ "$share" -le 1 ] || fail "the west declination is $share% warm colours"
+    "$tools/plot-map" --format pdf --dec -18/-6/2 -o given grid_ormeda.dat >/dev/null 2>err.txt ||
+        fail "plot-map with a given declination scale: $(cat err.txt)"
+    share=$(warm_share given.pdf)
+    [ "$share" -ge 10 ] || fail "the given scale -18/-6/2 was not kept: $share% warm colours"
+    pdf_numbers demo.pdf >numbers.txt
+    for label in -8 -10 -12 -14; do
+        grep -qx -- "$label" numbers.txt || fail "no isoline labelled $label in demo.pdf"
+    done
 
     # Fixed scales keep the canvas; only the PNG is asked for.
     "$tools/plot-map" --format png --dpi 100 --dec -30/30/5 --inc 50/80/2 --int 40/90/5 \
