@@ -127,10 +127,11 @@ stage() { # build-dir test-environment configure-options...
         --output-junit "$notes/$dir.xml" || finish $? "$dir" "ctest"
 }
 
-stage build "" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORMEDA_BENCH=ON
+# The tests are asked for explicitly: the install step may have turned them off in build/.
+stage build "" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORMEDA_TESTS=ON -DORMEDA_BENCH=ON
 stage build-sanitize \
     "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1" \
-    -DCMAKE_BUILD_TYPE=Debug -DORMEDA_SANITIZE=ON
+    -DCMAKE_BUILD_TYPE=Debug -DORMEDA_TESTS=ON -DORMEDA_SANITIZE=ON
 
 # Bounded fuzzing runs of the libFuzzer targets (clang), when clang is present; the
 # output is shown as it comes and kept for the summary.

@@ -2,7 +2,9 @@
 # The installation, by its commands: `cmake --install` of the tested build into a
 # fresh prefix.
 #   files: the programs, the picture scripts, the demonstration table and the four
-#          manual pages are installed, each page naming the table's installed folder.
+#          manual pages are installed, each page naming the table's installed folder;
+#          and the project configures with -DORMEDA_TESTS=OFF -DORMEDA_BENCH=OFF
+#          without looking for GoogleTest or Google Benchmark.
 #   pages: each installed page renders without a groff warning, shows no
 #          placeholder, and shows every file name whole (never hyphenated) at widths
 #          from 60 to 100 columns. Skips (status 77) without groff.
@@ -56,6 +58,13 @@ files)
     done
     grep -q '\\\*\[datadir\]/ORMEDA_coeff.inp' "$man1/ormeda.1" ||
         fail "ormeda.1 does not name the installed table"
+
+    # Neither test nor benchmark package may be looked for: a REQUIRED package that
+    # is disabled stops the configuration.
+    "$cmake" -S "$source" -B "$work/programs-only" -G "$generator" -DORMEDA_TESTS=OFF \
+        -DORMEDA_BENCH=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
+        -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON >"$work/configure.txt" 2>&1 ||
+        fail "configuring with -DORMEDA_TESTS=OFF: $(grep -A3 'Error' "$work/configure.txt")"
     ;;
 pages)
     for page in $pages; do
