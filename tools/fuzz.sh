@@ -3,28 +3,40 @@
 # UndefinedBehaviorSanitizer (build-fuzz), builds the libFuzzer targets and runs each
 # for a fixed time from the committed seed corpus. Any crash, leak, hang, excessive
 # memory use or broken rule of a target fails the script; the input that did it is
-# kept in build-fuzz/findings/. Skipped, with a message, when clang is missing.
+# kept in build-fuzz/findings/. Skipped, with a line beginning "fuzz.sh: skipped:",
+# when clang or its libFuzzer runtime is missing. Says when each target starts and
+# ends with one line per target: "fuzz.sh: TARGET: N executions in S s ...".
 #   ORMEDA_FUZZ_SECONDS  run time per target (default 60)
+#   ORMEDA_FUZZ_CXX      the clang compiler (default clang++)
 #   ORMEDA_JOBS          build jobs, and targets run side by side (default 2)
 set -eu
 cd "$(dirname "$0")/.."
 seconds=${ORMEDA_FUZZ_SECONDS:-60}
+cxx=${ORMEDA_FUZZ_CXX:-clang++}
 jobs=${ORMEDA_JOBS:-2}
 targets="fuzz_free_format fuzz_run"
 
-if ! command -v clang++ >/dev/null 2>&1; then
-    echo "fuzz.sh: clang++ not found; fuzzing skipped (install clang and libclang-rt-dev)"
+if ! command -v "$cxx" >/dev/null 2>&1; then
+    echo "fuzz.sh: skipped: $cxx not found (Debian packages: clang libclang-rt-14-dev)"
+    exit 0
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT INT TERM
+# clang without its sanitizer and libFuzzer runtime compiles but cannot link.
+printf 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char *, unsigned long) { return 0; }\n' \
+    >"$work/probe.cpp"
+if ! "$cxx" -fsanitize=fuzzer,address,undefined "$work/probe.cpp" -o "$work/probe" \
+    >"$work/probe.log" 2>&1; then
+    echo "fuzz.sh: skipped: $cxx cannot link a libFuzzer program (Debian packages: clang libclang-rt-14-dev)"
     exit 0
 fi
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_COMPILER=clang++ -DORMEDA_FUZZ=ON >/dev/null
+    -DCMAKE_CXX_COMPILER="$cxx" -DORMEDA_FUZZ=ON >/dev/null
 cmake --build build-fuzz -j "$jobs" --target $targets
 
 findings=build-fuzz/findings
 mkdir -p "$findings"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT INT TERM
 
 # One bounded run; the fresh corpus folder comes first so that the committed seeds
 # are read but never written.
@@ -37,6 +49,7 @@ run_target() {
     if [ -f "$dict" ]; then
         set -- "$@" -dict="$dict"
     fi
+    echo "fuzz.sh: $target: started, $seconds s"
     ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=0 \
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         "build-fuzz/tests/fuzz/$target" "$@" "$work/$target" "tests/fuzz/corpus/$target" \

@@ -1,8 +1,9 @@
 #!/bin/sh
 # The picture tools on real output: plot-map on a map of the demonstration table and
 # on a synthetic map with the awkward spellings, plot-curve on ormeda-curve output in
-# text and CSV; each picture must be a PNG of the fixed canvas size and a PDF, and
-# bad input must fail without leaving a picture. Skips (status 77) without GMT.
+# text and CSV, both also under file names that look like options or assignments;
+# each picture must be a PNG of the fixed canvas size and a PDF, and bad input must
+# fail without leaving a picture. Skips (status 77) without GMT.
 #   plots_test.sh map|curve ORMEDA ORMEDA_CURVE SOURCE_DIR
 set -u
 part=$1 ormeda=$2 ormeda_curve=$3 source=$4
@@ -13,11 +14,20 @@ if ! command -v gmt >/dev/null 2>&1; then
     echo "SKIPPED: gmt is not installed (Debian packages: gmt gmt-gshhg-low gmt-dcw ghostscript)"
     exit 77
 fi
+if ! command -v gs >/dev/null 2>&1; then
+    echo "SKIPPED: ghostscript is not installed (Debian package: ghostscript)"
+    exit 77
+fi
 [ -f "$table" ] || { echo "FAIL: the demonstration table is missing: $table"; exit 1; }
 
 work=$(mktemp -d -t ormeda-plots.XXXXXX) || exit 1
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
+# Coastlines and borders, looked up in the work folder where GMT keeps its history.
+if ! gmt coast -R-15/30/35/60 -Di -W -M >/dev/null 2>&1; then
+    echo "SKIPPED: GMT's coastlines are not installed (Debian package: gmt-gshhg-low)"
+    exit 77
+fi
 failures=0
 fail() {
     echo "FAIL: $1"
@@ -41,6 +51,30 @@ check_pictures() { # base expected-size
     # A blank canvas of this size compresses to a few kilobytes.
     [ "$(wc -c <"$1.pdf" 2>/dev/null || echo 0)" -gt 8000 ] || fail "$1.pdf is nearly empty"
     [ "$(wc -c <"$1.png" 2>/dev/null || echo 0)" -gt 15000 ] || fail "$1.png is nearly empty"
+}
+
+# Share, in percent, of the warm pixels (red clearly above blue: the diverging
+# palette's positive side) in the middle of the declination panel's map, drawn from
+# the PDF at 20 dots per inch.
+warm_share() { # pdf
+    gs -q -dNOPAUSE -dBATCH -sDEVICE=ppm -r20 -o panel.ppm "$1" || return 1
+    awk '{ sub(/#.*/, ""); for (i = 1; i <= NF; i++) v[n++] = $i }
+        END {
+            w = v[1]; h = v[2]; k = 4
+            for (y = 0; y < h; y++) for (x = 0; x < w; x++) {
+                r = v[k]; b = v[k + 2]; k += 3
+                if (x >= 0.093 * w && x <= 0.262 * w && y >= 0.248 * h && y <= 0.41 * h) {
+                    all++; if (r > b + 40) warm++
+                }
+            }
+            printf "%d\n", all ? 100 * warm / all : -1
+        }' panel.ppm
+}
+
+# The numbers written in a PDF, minus signs as '-', one a line.
+pdf_numbers() { # pdf
+    gs -q -dNOPAUSE -dBATCH -sDEVICE=txtwrite -o - "$1" | sed "s/$(printf '\342\210\222')/-/g" |
+        tr -s ' \t' '\n\n' | grep -E '^-?[0-9.]+$'
 }
 
 # A run that must fail with status 1, naming the problem and leaving no picture.
@@ -68,6 +102,21 @@ map)
     check_pictures demo 1182x867
     [ -s err.txt ] && fail "plot-map spoke on a clean map: $(cat err.txt)"
 
+    # At 1000 AD the declination is west (-17 to -6 degrees) everywhere: on the
+    # automatic scale, centred on zero, none of it is drawn in the positive colours;
+    # a scale given is kept as it is, here with its upper half in the warm colours.
+    # Every isoline (-8 to -16, every 2 degrees) is labelled where it is long enough.
+    share=$(warm_share demo.pdf)
+    [ "$share" -le 1 ] || fail "the west declination is $share% warm colours"
+    "$tools/plot-map" --format pdf --dec -18/-6/2 -o given grid_ormeda.dat >/dev/null 2>err.txt ||
+        fail "plot-map with a given declination scale: $(cat err.txt)"
+    share=$(warm_share given.pdf)
+    [ "$share" -ge 10 ] || fail "the given scale -18/-6/2 was not kept: $share% warm colours"
+    pdf_numbers demo.pdf >numbers.txt
+    for label in -8 -10 -12 -14; do
+        grep -qx -- "$label" numbers.txt || fail "no isoline labelled $label in demo.pdf"
+    done
+
     # Fixed scales keep the canvas; only the PNG is asked for.
     "$tools/plot-map" --format png --dpi 100 --dec -30/30/5 --inc 50/80/2 --int 40/90/5 \
         --edec 0/10/1 --einc 0/5/0.5 --eint 0/10/1 -o fixed grid_ormeda.dat >/dev/null 2>err.txt ||
@@ -82,6 +131,16 @@ map)
     check_pictures synthetic 1182x867
     grep -q 'D missing (asterisks) at 1 node' err.txt || fail "missing D not reported: $(cat err.txt)"
     grep -q 'eF missing (asterisks) at 1 node' err.txt || fail "missing eF not reported"
+
+    # File names that awk would take for an assignment or mv for an option; standard
+    # input is empty, so a tool that read it instead of the file would find no map.
+    cp grid_ormeda.dat 'a=b.dat'
+    cp grid_ormeda.dat ./-dash.dat
+    for name in 'a=b' -dash; do
+        "$tools/plot-map" --format png --dpi 100 -- "$name.dat" </dev/null >out.txt 2>err.txt ||
+            fail "plot-map on '$name.dat': $(cat err.txt)"
+        [ "$(png_size "./$name.png")" = 1182x867 ] || fail "no picture $name.png"
+    done
 
     head -n 600 grid_ormeda.dat >short.dat
     check_refused "a cut map" "584 records instead of the 1196" \
@@ -114,6 +173,19 @@ curve)
     "$tools/plot-curve" --dpi 100 --format png crlf.txt >/dev/null 2>err.txt ||
         fail "plot-curve on CR LF with asterisks: $(cat err.txt)"
     [ "$(png_size crlf.png)" = 749x906 ] || fail "crlf.png is $(png_size crlf.png)"
+
+    # A file name that awk would take for an assignment, and one that mktemp, cd and mv
+    # would take for an option, written into a folder whose name starts with a dash;
+    # standard input is empty, so a tool that read it instead would find no curve.
+    cp site.txt 'a=b.txt'
+    cp athens.csv ./-dash.csv
+    mkdir ./-pictures
+    "$tools/plot-curve" --format png --dpi 100 'a=b.txt' </dev/null >out.txt 2>err.txt ||
+        fail "plot-curve on 'a=b.txt': $(cat err.txt)"
+    [ "$(png_size 'a=b.png')" = 749x906 ] || fail "no picture a=b.png"
+    "$tools/plot-curve" --format png --dpi 100 -o -pictures/-dash -- -dash.csv </dev/null \
+        >out.txt 2>err.txt || fail "plot-curve on '-dash.csv': $(cat err.txt)"
+    [ "$(png_size ./-pictures/-dash.png)" = 749x906 ] || fail "no picture -pictures/-dash.png"
 
     head -n 7 site.txt >one.txt
     check_refused "a single date" "a curve needs at least two" \
