@@ -1,5 +1,5 @@
-// The demonstration table against the field history it was fitted to: the program's
-// map on data/ORMEDA_coeff.inp must follow the tilted dipole of the history, computed
+// The dipole table against the field history it was fitted to: the program's map on
+// tests/data/dipole_coeff.inp must follow the tilted dipole of the history, computed
 // here from the dipole formula at the node's place on the GRS 80 ellipsoid and
 // projected on the geodetic axes. Nine cap terms cannot follow a dipole exactly; the
 // tolerances are what the least-squares fit supports over the whole grid and every
@@ -33,8 +33,7 @@ class FieldHistory : public ::testing::TestWithParam<const char*> {};
 TEST_P(FieldHistory, MapFollowsTheDipole) {
     const std::string date = GetParam();
     ScratchDir dir;
-    std::filesystem::copy_file(std::filesystem::path(ORMEDA_SOURCE_DIR) / "data" /
-                                   "ORMEDA_coeff.inp",
+    std::filesystem::copy_file(std::filesystem::path(ORMEDA_TEST_DATA_DIR) / "dipole_coeff.inp",
                                dir.path() / "ORMEDA_coeff.inp");
     ASSERT_EQ(runOrmedaIn(dir.path(), date), 0);
     const std::vector<MapRecord> map = readMap(dir.path() / "grid_ormeda.dat");

@@ -1,11 +1,16 @@
-// The committed demonstration table is exactly what the table maker writes: 381 lines
-// of 20 numbers and nothing else, and regenerating it gives the same numbers.
+// The committed tables are exactly what the table maker writes: 381 lines of 20 numbers
+// and nothing else, and regenerating them gives the same numbers. The demonstration
+// table comes from the default source (the global model in data/bigmudi4k1), the
+// physics tests' dipole table from the dipole source. The maker's command line refuses
+// what it does not know.
 #include "map_run.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,16 +35,27 @@ std::vector<std::vector<double>> readTable(const std::filesystem::path& file) {
     return rows;
 }
 
-TEST(DemonstrationTable, RegeneratingGivesTheSameNumbers) {
-    const std::filesystem::path committed =
-        std::filesystem::path(ORMEDA_SOURCE_DIR) / "data" / "ORMEDA_coeff.inp";
+struct Regeneration {
+    const char* name;
+    const char* arguments; // before the file
+    std::filesystem::path committed;
+};
+
+void PrintTo(const Regeneration& r, std::ostream* out) {
+    *out << r.name;
+}
+
+class RegeneratedTable : public ::testing::TestWithParam<Regeneration> {};
+
+TEST_P(RegeneratedTable, GivesTheCommittedNumbers) {
     ScratchDir dir;
     const std::filesystem::path fresh = dir.path() / "ORMEDA_coeff.inp";
-    ASSERT_EQ(runShell(quoted(ORMEDA_MAKE_TABLE) + " " + quoted(fresh.string()) + " >" +
+    ASSERT_EQ(runShell(quoted(ORMEDA_MAKE_TABLE) + " " + GetParam().arguments + " " +
+                       quoted(fresh.string()) + " >" +
                        quoted((dir.path() / "summary.txt").string())),
               0);
 
-    const std::vector<std::vector<double>> expected = readTable(committed);
+    const std::vector<std::vector<double>> expected = readTable(GetParam().committed);
     const std::vector<std::vector<double>> actual = readTable(fresh);
     ASSERT_EQ(expected.size(), 381u);
     ASSERT_EQ(actual.size(), 381u);
@@ -53,6 +69,47 @@ TEST(DemonstrationTable, RegeneratingGivesTheSameNumbers) {
         }
     }
     EXPECT_EQ(differing, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, RegeneratedTable,
+    ::testing::Values(
+        Regeneration{"Demonstration", "",
+                     std::filesystem::path(ORMEDA_SOURCE_DIR) / "data" / "ORMEDA_coeff.inp"},
+        Regeneration{"Dipole", "--source dipole",
+                     std::filesystem::path(ORMEDA_TEST_DATA_DIR) / "dipole_coeff.inp"}),
+    [](const ::testing::TestParamInfo<Regeneration>& info) { return info.param.name; });
+
+// Wrong command lines exit with 2 and write no table; a model folder that cannot be read
+// exits with 1.
+TEST(TableMaker, RefusesWhatItDoesNotKnow) {
+    struct Case {
+        const char* arguments;
+        int status;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"", 2, "usage: ormeda-make-table"},
+        {"--source moon OUT", 2, "unknown source 'moon'"},
+        {"--source dipole --model . OUT", 2, "--model belongs to the global source"},
+        {"--frobnicate OUT", 2, "unexpected argument '--frobnicate'"},
+        {"OUT OTHER", 2, "unexpected argument 'OTHER'"},
+        {"--model no-such-folder OUT", 1, "no-such-folder"},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        const int status =
+            runShell("cd " + quoted(dir.path().string()) + " && " + quoted(ORMEDA_MAKE_TABLE) +
+                     " " + c.arguments + " >out.txt 2>err.txt");
+        EXPECT_EQ(status, c.status) << c.arguments;
+        std::ifstream err(dir.path() / "err.txt");
+        const std::string text((std::istreambuf_iterator<char>(err)),
+                               std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find(c.says), std::string::npos) << c.arguments << ": " << text;
+        if (c.status == 2) {
+            EXPECT_FALSE(std::filesystem::exists(dir.path() / "OUT")) << c.arguments;
+        }
+    }
 }
 
 } // namespace

@@ -24,53 +24,55 @@ std::vector<double> solveFree(const DesignRows& a, const std::vector<double>& b,
                               const std::vector<std::size_t>& free) {
     const std::size_t m = a.size();
     const std::size_t n = free.size();
-    std::vector<std::vector<double>> r(m, std::vector<double>(n));
+    // The free columns one after the other, each contiguous.
+    std::vector<double> r(m * n);
+    auto at = [&](std::size_t i, std::size_t j) -> double& { return r[j * m + i]; };
     for (std::size_t i = 0; i < m; ++i) {
         for (std::size_t j = 0; j < n; ++j) {
-            r[i][j] = a[i][free[j]];
+            at(i, j) = a[i][free[j]];
         }
     }
     std::vector<double> y = b;
+    std::vector<double> v(m, 0.0);
     for (std::size_t k = 0; k < n; ++k) {
         double norm2 = 0.0;
         for (std::size_t i = k; i < m; ++i) {
-            norm2 += r[i][k] * r[i][k];
+            norm2 += at(i, k) * at(i, k);
         }
         if (norm2 == 0.0) {
             throw std::invalid_argument("non-negative least squares: a column is zero");
         }
-        const double alpha = (r[k][k] > 0.0 ? -1.0 : 1.0) * std::sqrt(norm2);
-        std::vector<double> v(m, 0.0);
+        const double alpha = (at(k, k) > 0.0 ? -1.0 : 1.0) * std::sqrt(norm2);
         for (std::size_t i = k; i < m; ++i) {
-            v[i] = r[i][k];
+            v[i] = at(i, k);
         }
         v[k] -= alpha;
         double vnorm2 = 0.0;
         for (std::size_t i = k; i < m; ++i) {
             vnorm2 += v[i] * v[i];
         }
-        auto reflect = [&](auto element) {
+        auto reflect = [&](double* element) {
             double s = 0.0;
             for (std::size_t i = k; i < m; ++i) {
-                s += v[i] * element(i);
+                s += v[i] * element[i];
             }
             s = 2.0 * s / vnorm2;
             for (std::size_t i = k; i < m; ++i) {
-                element(i) -= s * v[i];
+                element[i] -= s * v[i];
             }
         };
         for (std::size_t j = k; j < n; ++j) {
-            reflect([&](std::size_t i) -> double& { return r[i][j]; });
+            reflect(&at(0, j));
         }
-        reflect([&](std::size_t i) -> double& { return y[i]; });
+        reflect(y.data());
     }
     std::vector<double> z(n, 0.0);
     for (std::size_t k = n; k-- > 0;) {
         double s = y[k];
         for (std::size_t j = k + 1; j < n; ++j) {
-            s -= r[k][j] * z[j];
+            s -= at(k, j) * z[j];
         }
-        z[k] = s / r[k][k];
+        z[k] = s / at(k, k);
     }
     return z;
 }
