@@ -95,25 +95,25 @@ check_refused() { # what expected-message command...
 case $part in
 map)
     cp "$table" ORMEDA_coeff.inp
-    printf '1000\n' | "$ormeda" >console.txt || fail "ormeda did not complete"
+    printf '1700\n' | "$ormeda" >console.txt || fail "ormeda did not complete"
     # 30 cm by 22 cm at 100 dots per inch.
     "$tools/plot-map" --dpi 100 -o demo grid_ormeda.dat >out.txt 2>err.txt ||
         fail "plot-map on the demonstration map: $(cat err.txt)"
     check_pictures demo 1182x867
     [ -s err.txt ] && fail "plot-map spoke on a clean map: $(cat err.txt)"
 
-    # At 1000 AD the declination is west (-17 to -6 degrees) everywhere: on the
+    # At 1700 AD the declination is west (-13 to -4 degrees) everywhere: on the
     # automatic scale, centred on zero, none of it is drawn in the positive colours;
     # a scale given is kept as it is, here with its upper half in the warm colours.
-    # Every isoline (-8 to -16, every 2 degrees) is labelled where it is long enough.
+    # Every isoline (every degree) is labelled where it is long enough.
     share=$(warm_share demo.pdf)
     [ "$share" -le 1 ] || fail "the west declination is $share% warm colours"
-    "$tools/plot-map" --format pdf --dec -18/-6/2 -o given grid_ormeda.dat >/dev/null 2>err.txt ||
+    "$tools/plot-map" --format pdf --dec -14/-2/2 -o given grid_ormeda.dat >/dev/null 2>err.txt ||
         fail "plot-map with a given declination scale: $(cat err.txt)"
     share=$(warm_share given.pdf)
-    [ "$share" -ge 10 ] || fail "the given scale -18/-6/2 was not kept: $share% warm colours"
+    [ "$share" -ge 10 ] || fail "the given scale -14/-2/2 was not kept: $share% warm colours"
     pdf_numbers demo.pdf >numbers.txt
-    for label in -8 -10 -12 -14; do
+    for label in -6 -8 -9 -10; do
         grep -qx -- "$label" numbers.txt || fail "no isoline labelled $label in demo.pdf"
     done
 
