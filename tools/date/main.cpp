@@ -48,56 +48,60 @@ constexpr double kLastModelYear = (kTableRows - 1) * kEpochStep;
 
 void printHelp() {
     std::cout <<
-        R"(Usage: ormeda-date [OPTIONS] LAT LON --inc I --a95 A95 [--dec D] [--int F --sigma-int S]
+        R"(Usage: ormeda-date [OPTIONS] LAT LON --inc I --a95 A95 [--dec D]
+                   [--int F --sigma-int S]
        ormeda-date [OPTIONS] --samples FILE
 
-Dates an archaeomagnetic sample against the ORMEDA model's curve at the sample's
-own site (geodetic degrees LAT, LON, east positive, height 0): the probability
-density of each element given and of all of them together over the dates, and the
-intervals of highest density that hold LEVEL percent of it. The curve is the
-model's D, I, F and their 95% errors, unrounded, from the map's own chain at every
-date of the grid FROM, FROM+STEP, ... (not beyond TO).
+Dates an archaeomagnetic sample against the ORMEDA model's curve at the
+sample's own site (geodetic degrees LAT, LON, east positive, height 0): the
+probability density of each element given and of all of them together over
+the dates, and the intervals of highest density that hold LEVEL percent of it.
+The curve is the model's D, I, F and their 95% errors, unrounded, from the
+map's own chain at every date of the grid FROM, FROM+STEP, ... (not beyond TO).
 
 Sample:
   --inc I         inclination (degrees) and --a95 A95, the direction's alpha95
   --dec D         declination (degrees); needs --inc and --a95
-  --int F         intensity and --sigma-int S, its standard deviation, in the unit
-                  of the table's scale column (microtesla for archaeomagnetic tables)
+  --int F         intensity and --sigma-int S, its standard deviation, in the
+                  unit of the table's scale column (microtesla for
+                  archaeomagnetic tables)
   Any of D, I, F may be given: a direction, an intensity or both.
-  --samples FILE  date every sample of FILE as if given alone: CSV with the header
-                  name,lat,lon,dec,inc,a95,int,sigma_int, an empty cell for a value
-                  not measured
+  --samples FILE  date every sample of FILE as if given alone: CSV with the
+                  header name,lat,lon,dec,inc,a95,int,sigma_int, an empty cell
+                  for a value not measured
 
 Options:
   --table FILE    coefficient table (default ORMEDA_coeff.inp in the current
                   folder; only read)
-  --from YEAR     first date (default 0)     --to YEAR   last date (default 1900)
+  --from YEAR     first date (default 0)
+  --to YEAR       last date (default 1900)
   --step YEARS    years between dates (default 1); dates and steps are whole
-                  numbers of tenths of a year, and the range holds two dates at least
+                  numbers of tenths of a year, and the range holds two dates
+                  at least
   --level PERCENT level of the highest-density intervals (default 95)
-  --csv           the intervals as CSV: from_AD,to_AD,probability (with --samples
-                  a first column name)
+  --csv           the intervals as CSV: from_AD,to_AD,probability (with
+                  --samples a first column name)
   --density FILE  write the densities, CSV: year_AD,p_D,p_I,p_F,p_combined (an
                   empty cell for an element not given; with --samples a first
                   column name)
-  --curve FILE    write the model's curve at the site on the dates of the dating,
-                  with the sample and its intervals, for plot-dating (one sample
-                  only)
+  --curve FILE    write the model's curve at the site on the dates of the
+                  dating, with the sample and its intervals, for plot-dating
+                  (one sample only)
   -o, --output FILE
                   write the intervals to FILE instead of standard output
   -h, --help      show this help and exit
   --version       show the version and exit
-Files are replaced only once their whole text is written; none of them may be the
-table or the sample file.
+Files are replaced only once their whole text is written; none of them may be
+the table or the sample file.
 
-Method: sigma_I = A95 / 2.448, sigma_D = A95 / (2.448 cos I) (Lanos et al. 2005;
-Suttie and Nilsson 2019); the model's standard deviation is its 95% error / 1.96.
-Each element's density is a normal law of the difference to the curve with the
-two variances added (declinations compared within -180 to 180); the combined
-density is their product; each is normalised to 1 over the dates, which are
-equally likely beforehand. The highest-density set takes dates in order of
-decreasing combined density until it holds LEVEL percent; its runs of
-consecutive dates are the intervals.
+Method: the sample's sigma_I = A95 / 2.448 and sigma_D = A95 / (2.448 cos I)
+(Lanos et al. 2005; Suttie and Nilsson 2019); the model's standard deviation is
+its 95% error divided by 1.96. Each element's density is a normal law of the
+difference to the curve with the two variances added (declinations compared
+within -180 to 180); the combined density is their product; each is normalised
+to 1 over the dates, which are equally likely beforehand. The highest-density
+set takes dates in order of decreasing combined density until it holds LEVEL
+percent; its runs of consecutive dates are the intervals.
 
 Output: '#' lines naming the site, the table, the dates, the level and the
 elements used, then one line per interval: FROM TO PROBABILITY (years AD,
@@ -105,19 +109,20 @@ probability as a fraction). With --samples: each sample's lines under
 '# Sample: NAME'.
 
 A sample matches no date when at every date of the grid at least one element
-given lies more than 5 combined standard deviations from the curve: its text says
-'# No match' and it has no interval. With --samples the samples that match no
-date are named on standard error; the others are dated all the same.
+given lies more than 5 combined standard deviations from the curve: its text
+says '# No match' and it has no interval. With --samples the samples that
+match no date are named on standard error; the others are dated all the same.
 
 Sites whose colatitude in the model's cap exceeds 40 degrees are refused (with
 --samples: the whole file, each such sample named); sites inside the cap but
-outside the map's region are dated with a warning. Messages go to standard error.
+outside the map's region are dated with a warning. Messages go to standard
+error.
 
 Exit status: 0 dated (with --samples: at least one sample matches); 1 table or
 sample file unreadable, or an output not written; 2 wrong command line or
-malformed sample file; 3 a site outside the model's cap; 4 the computation failed;
-5 no sample matches the model at any date of the range (the outputs are written
-all the same).
+malformed sample file; 3 a site outside the model's cap; 4 the computation
+failed; 5 no sample matches the model at any date of the range (the outputs
+are written all the same).
 )";
 }
 
