@@ -6,7 +6,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 date_ad=${1:-1000}
-programs="ormeda ormeda-curve"
+programs="ormeda ormeda-curve ormeda-date"
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 # shellcheck disable=SC2086 # one word per target

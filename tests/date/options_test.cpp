@@ -20,10 +20,10 @@ DateOptions parse(const std::vector<std::string_view>& args) {
 
 TEST(DateOptions, OneSampleWithEveryOption) {
     const DateOptions o =
-        parse({"45",        "-3.5",   "--inc",       "60",      "--a95=2.5", "--dec=-12",
-               "--int",     "55",     "--sigma-int", "2",       "--from",    "500",
-               "--to=1500", "--step", "2.5",         "--level", "68.3",      "--csv",
-               "--density", "d.csv",  "-o",          "out.txt", "--table",   "t.inp"});
+        parse({"45",      "-3.5",        "--inc", "60",      "--a95=2.5", "--dec=-12", "--int",
+               "55",      "--sigma-int", "2",     "--from",  "500",       "--to=1500", "--step",
+               "2.5",     "--level",     "68.3",  "--csv",   "--density", "d.csv",     "-o",
+               "out.txt", "--table",     "t.inp", "--curve", "c.csv"});
     ASSERT_TRUE(o.sample.has_value());
     EXPECT_FALSE(o.batch());
     EXPECT_EQ(o.sample->lat, 45.0);
@@ -41,6 +41,7 @@ TEST(DateOptions, OneSampleWithEveryOption) {
     EXPECT_EQ(o.density, "d.csv");
     EXPECT_EQ(o.output, "out.txt");
     EXPECT_EQ(o.table, "t.inp");
+    EXPECT_EQ(o.curve, "c.csv");
 }
 
 TEST(DateOptions, DefaultsAndBatch) {
@@ -157,6 +158,11 @@ TEST(DateOptions, WrongCommandLinesAreRefused) {
         {{"-o", "x.txt", "--density", "x.txt"},
          true,
          "-o and --density name the same file 'x.txt'"},
+        {{"--density=x", "--curve", "x"}, true, "--density and --curve name the same file 'x'"},
+        {{"--curve", "x", "-o", "x"}, true, "-o and --curve name the same file 'x'"},
+        {{"--samples", "s.csv", "--curve", "c.csv"},
+         false,
+         "--curve writes the curve of one sample: not with --samples"},
         {{"--samples", "s.csv"},
          true,
          "--samples takes the sites and values from its file: give no LAT LON, --dec, --inc, "

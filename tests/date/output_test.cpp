@@ -108,5 +108,42 @@ TEST(DateOutput, BatchOnHalfYearsWithANoMatch) {
               "\"Kiln 3, \"\"west\"\"\",11.5,,,0.000000e+00,5.000000e-01\n");
 }
 
+// The curve file: the sample's values with the standard deviations the method uses
+// (sigma_D = 2.5 / (2.448 cos 60) = 2.04248, sigma_I = 2.5 / 2.448 = 1.02124), its
+// intervals, and the curve in four decimals.
+TEST(DateOutput, CurveFileOfOneSample) {
+    const ReportSettings settings{"model.inp", DateGrid{0, 30, 10}, 95.0, false};
+    const DatedSample dated = oneSample();
+    const std::vector<CurvePoint> curve = {{0.0, -3.25, 61.0, 57.123456, 2.0, 1.5, 3.0},
+                                           {1.0, 357.5, 60.5, 57.5, 2.1, 1.25, 3.125},
+                                           {2.0, -2.5, 60.0, 58.0, 2.0, 1.0, 3.0},
+                                           {3.0, -2.0, 59.5, 58.5, 1.9, 1.0, 2.5}};
+    EXPECT_EQ(curveCsv(dated, curve, settings),
+              "# ORMEDA model curve at the sample's site, on the dates of the dating\n"
+              "# Site: latitude 45.5, longitude -3 (geodetic degrees, height 0 km)\n"
+              "# Table: model.inp\n"
+              "# Dates: 0 to 3 AD every 1 year, each equally likely beforehand\n"
+              "# Level: 95% highest-density intervals; probabilities as fractions of 1\n"
+              "# Sample D: value 352.4, standard deviation 2.04248 (degrees)\n"
+              "# Sample I: value 60, standard deviation 1.02124 (degrees)\n"
+              "# Sample F: value 58.2, standard deviation 2.3 (the unit of the table's scale "
+              "column)\n"
+              "# Interval: 1 2 0.9312\n"
+              "# D, I, eD, eI in degrees; F, eF in the unit of the table's scale column; errors "
+              "at 95% of confidence\n"
+              "year_AD,D_deg,I_deg,F_uT,eD_deg,eI_deg,eF_uT\n"
+              "0,-3.2500,61.0000,57.1235,2.0000,1.5000,3.0000\n"
+              "1,357.5000,60.5000,57.5000,2.1000,1.2500,3.1250\n"
+              "2,-2.5000,60.0000,58.0000,2.0000,1.0000,3.0000\n"
+              "3,-2.0000,59.5000,58.5000,1.9000,1.0000,2.5000\n");
+
+    DatedSample none = dated;
+    none.result.matched = false;
+    none.result.intervals.clear();
+    const std::string text = curveCsv(none, curve, settings);
+    EXPECT_NE(text.find("\n# No match: at every date"), std::string::npos);
+    EXPECT_EQ(text.find("# Interval"), std::string::npos);
+}
+
 } // namespace
 } // namespace ormeda::dating

@@ -1,12 +1,13 @@
 #!/bin/sh
 # The picture tools on real output: plot-map on a map of the demonstration table and
 # on a synthetic map with the awkward spellings, plot-curve on ormeda-curve output in
-# text and CSV, both also under file names that look like options or assignments;
+# text and CSV, plot-dating on ormeda-date's density and curve files, all also
+# under file names that look like options or assignments where they take files;
 # each picture must be a PNG of the fixed canvas size and a PDF, and bad input must
 # fail without leaving a picture. Skips (status 77) without GMT.
-#   plots_test.sh map|curve ORMEDA ORMEDA_CURVE SOURCE_DIR
+#   plots_test.sh map|curve|dating ORMEDA ORMEDA_CURVE SOURCE_DIR [ORMEDA_DATE]
 set -u
-part=$1 ormeda=$2 ormeda_curve=$3 source=$4
+part=$1 ormeda=$2 ormeda_curve=$3 source=$4 ormeda_date=${5:-}
 tools=$source/tools
 table=$source/data/ORMEDA_coeff.inp
 
@@ -194,8 +195,55 @@ curve)
     check_refused "an extra field" "line 30 has 8 fields" "$tools/plot-curve" -o refused extra.txt
     check_refused "no curve file" "cannot read curve file" "$tools/plot-curve" -o refused absent.txt
     ;;
+dating)
+    cp "$table" ORMEDA_coeff.inp
+    # D, I and F; I alone on half years; a direction that matches no date (status 5):
+    # the canvas keeps its size, 19 cm by 25 cm at 100 dots per inch.
+    "$ormeda_date" 47 3 --dec -8 --inc 66 --a95 2.5 --int 55 --sigma-int 2 \
+        --density kiln.csv --curve kiln-curve.csv >kiln.txt 2>err.txt || fail "ormeda-date: $(cat err.txt)"
+    "$tools/plot-dating" --dpi 100 kiln.csv kiln-curve.csv >out.txt 2>err.txt ||
+        fail "plot-dating on D, I and F: $(cat err.txt)"
+    check_pictures kiln 749x985
+    [ -s err.txt ] && fail "plot-dating spoke on a clean dating: $(cat err.txt)"
+    "$ormeda_date" 47 3 --inc 66 --a95 2.5 --from 200 --to 1800 --step 2.5 \
+        --density hearth.csv --curve hearth-curve.csv >/dev/null 2>err.txt || fail "ormeda-date, I alone"
+    "$tools/plot-dating" --dpi 100 --format png hearth.csv hearth-curve.csv >/dev/null 2>err.txt ||
+        fail "plot-dating on I alone: $(cat err.txt)"
+    [ "$(png_size hearth.png)" = 749x985 ] || fail "hearth.png is $(png_size hearth.png)"
+    [ ! -e hearth.pdf ] || fail "--format png wrote a PDF"
+    "$ormeda_date" 47 3 --inc -60 --a95 2.5 --density none.csv --curve none-curve.csv \
+        >/dev/null 2>&1
+    [ $? -eq 5 ] || fail "an upward direction over Europe is not status 5"
+    "$tools/plot-dating" --dpi 100 --format png none.csv none-curve.csv >/dev/null 2>err.txt ||
+        fail "plot-dating with no match: $(cat err.txt)"
+    [ "$(png_size none.png)" = 749x985 ] || fail "none.png is $(png_size none.png)"
+
+    # Names that look like an option or an awk assignment are file names.
+    cp kiln.csv ./-k=1.csv
+    cp kiln-curve.csv c=2.csv
+    "$tools/plot-dating" --dpi 100 --format png -- -k=1.csv c=2.csv >/dev/null 2>err.txt ||
+        fail "plot-dating on -k=1.csv and c=2.csv: $(cat err.txt)"
+    [ "$(png_size ./-k=1.png)" = 749x985 ] || fail "-k=1.png was not drawn"
+
+    check_refused "files of two runs" "do not hold the same dates" \
+        "$tools/plot-dating" -o refused kiln.csv hearth-curve.csv
+    "$ormeda_date" 47 3 --inc 66 --a95 2.5 --curve i-curve.csv >/dev/null 2>&1
+    check_refused "other elements" "has densities for D I F but" \
+        "$tools/plot-dating" -o refused kiln.csv i-curve.csv
+    printf 'name,lat,lon,dec,inc,a95,int,sigma_int\nK1,47,3,,66,2.5,,\nK2,48,4,,65,3,,\n' >two.csv
+    "$ormeda_date" --samples two.csv --density batch.csv >/dev/null 2>&1
+    check_refused "a batch density file" "the densities of several samples" \
+        "$tools/plot-dating" -o refused batch.csv kiln-curve.csv
+    "$ormeda_curve" 47 3 --csv --step 1 >site.csv 2>/dev/null
+    check_refused "ormeda-curve output as the curve" "no sample line" \
+        "$tools/plot-dating" -o refused kiln.csv site.csv
+    check_refused "no density file" "cannot read density file" \
+        "$tools/plot-dating" -o refused absent.csv kiln-curve.csv
+    "$tools/plot-dating" kiln.csv >/dev/null 2>&1
+    [ $? -eq 2 ] || fail "one file only is not a usage error"
+    ;;
 *)
-    echo "usage: plots_test.sh map|curve ORMEDA ORMEDA_CURVE SOURCE_DIR" >&2
+    echo "usage: plots_test.sh map|curve|dating ORMEDA ORMEDA_CURVE SOURCE_DIR [ORMEDA_DATE]" >&2
     exit 2
     ;;
 esac

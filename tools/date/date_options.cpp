@@ -6,7 +6,9 @@
 #include "sample_values.hpp"
 
 #include <cmath>
+#include <iterator>
 #include <set>
+#include <utility>
 
 namespace ormeda::dating {
 
@@ -116,6 +118,8 @@ DateOptions parseArguments(std::span<const std::string_view> args,
             options.samplesFile = fileName(i, "--samples");
         } else if (isOption(arg, "--density")) {
             options.density = fileName(i, "--density");
+        } else if (isOption(arg, "--curve")) {
+            options.curve = fileName(i, "--curve");
         } else if (arg == "-o" || isOption(arg, "--output")) {
             // -o and --output are one option: given once between them.
             if (seen.contains("-o") || seen.contains("--output")) {
@@ -181,6 +185,9 @@ DateOptions parseArguments(std::span<const std::string_view> args,
             throw UsageError("--samples takes the sites and values from its file: give no LAT "
                              "LON, --dec, --inc, --a95, --int or --sigma-int with it");
         }
+        if (!options.curve.empty()) {
+            throw UsageError("--curve writes the curve of one sample: not with --samples");
+        }
     } else {
         if (positional < 2) {
             throw UsageError(positional == 0 ? "no site given (LAT LON)" : "no longitude given");
@@ -210,8 +217,16 @@ DateOptions parseArguments(std::span<const std::string_view> args,
     options.grid.fromTenths = from.tenths;
     options.grid.toTenths = to.tenths;
 
-    if (!options.density.empty() && options.density == options.output) {
-        throw UsageError("-o and --density name the same file '" + options.output + "'");
+    const std::pair<const char*, const std::string*> outputs[] = {
+        {"-o", &options.output}, {"--density", &options.density}, {"--curve", &options.curve}};
+    for (std::size_t a = 0; a < std::size(outputs); ++a) {
+        for (std::size_t b = a + 1; b < std::size(outputs); ++b) {
+            const std::string& name = *outputs[a].second;
+            if (!name.empty() && name == *outputs[b].second) {
+                throw UsageError(std::string(outputs[a].first) + " and " + outputs[b].first +
+                                 " name the same file '" + name + "'");
+            }
+        }
     }
     return options;
 }

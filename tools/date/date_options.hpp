@@ -4,12 +4,13 @@
 //   ormeda-date [options] LAT LON --inc I --a95 A95 [--dec D] [--int F --sigma-int S]
 //   ormeda-date [options] --samples FILE
 //   options: --table FILE --from YEAR --to YEAR --step YEARS --level PERCENT --csv
-//            --density FILE -o FILE (also --output FILE) --help --version
+//            --density FILE --curve FILE -o FILE (also --output FILE) --help --version
 //
 // Every value option may also be written --name=VALUE, and may be given once only.
 // Dates and steps are whole numbers of tenths of a year; --from and --to lie within the
 // model's dates, --from before --to, and the step at most --to minus --from, so the
-// grid holds at least two dates.
+// grid holds at least two dates. The output files (-o, --density, --curve) are three
+// different files; --curve belongs to the sample of a command line.
 #pragma once
 
 #include "dating.hpp"
@@ -46,6 +47,7 @@ struct DateOptions {
     double level = kDefaultLevel; // percent
     bool csv = false;
     std::string density; // --density FILE; empty: none
+    std::string curve;   // --curve FILE (one sample only); empty: none
     std::string output;  // -o FILE; empty: standard output
     bool help = false;
     bool version = false;

@@ -24,6 +24,12 @@ std::string densityText(double density) {
     return buffer;
 }
 
+std::string significant(double value, int digits) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
+    return buffer;
+}
+
 std::string padded(const std::string& text, std::size_t width) {
     return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
@@ -97,6 +103,10 @@ std::string intervalLines(const DatedSample& dated, const ReportSettings& settin
     return text;
 }
 
+std::string_view elementName(Element e) {
+    return e == Element::D ? "D" : e == Element::I ? "I" : "F";
+}
+
 } // namespace
 
 std::string yearText(double year, const DateGrid& grid) {
@@ -152,6 +162,44 @@ std::string densityCsv(std::span<const DatedSample> dated, const ReportSettings&
             }
             text += "," + densityText(density.combined[k]) + "\n";
         }
+    }
+    return text;
+}
+
+std::string curveCsv(const DatedSample& dated, std::span<const CurvePoint> curve,
+                     const ReportSettings& settings) {
+    const Sample& sample = dated.sample;
+    std::string text = "# ORMEDA model curve at the sample's site, on the dates of the dating\n";
+    text += siteLine(sample) + commonLines(settings);
+    for (const Element e : kElements) {
+        if (!sample.has(e)) {
+            continue;
+        }
+        const double value = e == Element::D   ? *sample.dec
+                             : e == Element::I ? *sample.inc
+                                               : *sample.intensity;
+        text += "# Sample " + std::string(elementName(e)) + ": value " + shortest(value) +
+                ", standard deviation " + significant(sampleSigma(sample, e), kSigmaDigits) +
+                (e == Element::F ? " (the unit of the table's scale column)\n" : " (degrees)\n");
+    }
+    if (dated.result.matched) {
+        for (const Interval& interval : dated.result.intervals) {
+            text += "# Interval: " + yearText(interval.from, settings.grid) + " " +
+                    yearText(interval.to, settings.grid) + " " +
+                    probabilityText(interval.probability) + "\n";
+        }
+    } else {
+        text += intervalLines(dated, settings);
+    }
+    text += "# D, I, eD, eI in degrees; F, eF in the unit of the table's scale column; errors "
+            "at 95% of confidence\n";
+    text += "year_AD,D_deg,I_deg,F_uT,eD_deg,eI_deg,eF_uT\n";
+    for (const CurvePoint& p : curve) {
+        text += yearText(p.year, settings.grid);
+        for (const double v : {p.D, p.I, p.F, p.eD, p.eI, p.eF}) {
+            text += "," + withPlaces(v, kCurvePlaces);
+        }
+        text += "\n";
     }
     return text;
 }
