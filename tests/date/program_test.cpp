@@ -32,6 +32,11 @@ constexpr double kTwoDecimals = 0.005 + 0.00005 + 1e-9;
 // seven significant digits over the interval's dates.
 constexpr double kProbabilityDigits = 0.5e-4 + 1e-6;
 // The density file's p_combined times STEP summed over the grid: 1 up to its digits.
+// How far the density's peak may lie from a sample's own date, and how close to the
+// peak the density at that date must be, when the sample is the curve rounded to two
+// decimals.
+constexpr double kPeakYears = 20.0;
+constexpr double kNearPeak = 0.8;
 constexpr double kNormalisation = 1e-5;
 
 // ---- Running the program: a child process without a shell. --------------------------
@@ -335,8 +340,15 @@ TEST_F(DateProgram, ASampleFromTheCurveIsDatedToItsDate) {
         whole += p * 5.0;
     }
     EXPECT_NEAR(whole, 1.0, kNormalisation);
+    // The sample is the curve at 1000 AD to the printed two decimals; where the field
+    // changes slowly the top of the density is flat, so its peak lies near that date and
+    // the density there is close to the peak.
     const auto peak = std::max_element(combined.begin(), combined.end()) - combined.begin();
-    EXPECT_EQ(years[static_cast<std::size_t>(peak)], 1000.0);
+    EXPECT_NEAR(years[static_cast<std::size_t>(peak)], 1000.0, kPeakYears);
+    const auto at1000Index = static_cast<std::size_t>(
+        std::find(years.begin(), years.end(), 1000.0) - years.begin());
+    ASSERT_LT(at1000Index, years.size());
+    EXPECT_GE(combined[at1000Index], kNearPeak * combined[static_cast<std::size_t>(peak)]);
 
     // Each interval: the same in text and CSV, its probability the sum of its dates'
     // densities; one holds 1000 AD; together they hold at least the level.
