@@ -5,6 +5,7 @@
 // coefficient file is never changed, and the map file holds exactly what was written
 // before the run ended.
 #include "program_runner.hpp"
+#include "scratch_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using namespace ormeda::robustness;
+using namespace ormeda::testing;
 
 const fs::path kExecutable = ORMEDA_EXECUTABLE;
 constexpr const char* kCoefficientFile = "ORMEDA_coeff.inp";
@@ -202,10 +203,10 @@ enum class MapExpect {
 
 struct Case {
     std::string name;
-    std::string stdinText = "1000\n";
+    std::string input = "1000\n";
     Prepare prepare = standardTable();
-    StdinSource stdinSource = StdinSource::File;
-    StdoutSink stdoutSink = StdoutSink::File;
+    Input inputFrom = Input::Text;
+    Output output = Output::Captured;
     long fileSizeLimit = 0;
     int status = 0;
     std::vector<std::string> mentions{}; // texts the report on standard error names
@@ -231,76 +232,76 @@ std::vector<Case> cases() {
     return {
         // Console input.
         {.name = "EndOfInputAtPrompt",
-         .stdinText = "",
+         .input = "",
          .status = 1,
          .map = MapExpect::BannerOnly,
          .transcript = atPrompt},
         {.name = "OnlyBlankLinesThenEnd",
-         .stdinText = "\n   \n\t\n\r\n",
+         .input = "\n   \n\t\n\r\n",
          .status = 1,
          .map = MapExpect::BannerOnly,
          .transcript = atPrompt},
         {.name = "Letters",
-         .stdinText = "abc\n",
+         .input = "abc\n",
          .status = 1,
          .mentions = {"abc"},
          .map = MapExpect::BannerOnly,
          .transcript = atPrompt},
         {.name = "NumberWithTrailingLetter",
-         .stdinText = "1x\n",
+         .input = "1x\n",
          .status = 1,
          .mentions = {"1x"},
          .map = MapExpect::BannerOnly,
          .transcript = atPrompt},
         {.name = "DoubleSign",
-         .stdinText = "--1\n",
+         .input = "--1\n",
          .status = 1,
          .mentions = {"--1"},
          .map = MapExpect::BannerOnly,
          .transcript = atPrompt},
         {.name = "BeyondDoubleRange",
-         .stdinText = "1e999\n",
+         .input = "1e999\n",
          .status = 1,
          .mentions = {"1e999"},
          .map = MapExpect::BannerOnly,
          .transcript = atPrompt},
         {.name = "BinaryBytes",
-         .stdinText = std::string("\x01\x7f\xfe\xff\x00\x80 7\n", 9),
+         .input = std::string("\x01\x7f\xfe\xff\x00\x80 7\n", 9),
          .status = 1,
          .map = MapExpect::BannerOnly,
          .transcript = atPrompt},
         {.name = "EndlessZeroBytes",
-         .stdinSource = StdinSource::ZeroStream,
+         .inputFrom = Input::Zeros,
          .status = 1,
          .map = MapExpect::BannerOnly,
          .transcript = atPrompt},
         {.name = "InputIsADirectory",
-         .stdinSource = StdinSource::Directory,
+         .inputFrom = Input::Directory,
          .status = 1,
          .map = MapExpect::BannerOnly,
          .transcript = atPrompt},
         {.name = "TenMegabyteNumber",
-         .stdinText = std::string(10'000'000, '9') + "\n",
+         .input = std::string(10'000'000, '9') + "\n",
          .status = 1,
          .map = MapExpect::BannerOnly,
          .transcript = atPrompt},
-        {.name = "TenMegabytesOfBlanksThenDate", .stdinText = kTenMegabytes + "1000\n"},
+        {.name = "TenMegabytesOfBlanksThenDate", .input = kTenMegabytes + "1000\n"},
         {.name = "TenMegabytesOfJunkAfterDate",
-         .stdinText = "1000 " + std::string(10'000'000, 'x') + "\n"},
+         .input = "1000 " + std::string(10'000'000, 'x') + "\n"},
         {.name = "NotANumberAndInfinitiesThenDate",
-         .stdinText = "NaN\nInf\n-Infinity\n1000\n",
+         .input = "NaN\nInf\n-Infinity\n1000\n",
          .transcript = dialogue(3, Ending::Stopped)},
         {.name = "NotANumberThenEnd",
-         .stdinText = "NaN\n",
+         .input = "NaN\n",
          .status = 1,
          .map = MapExpect::BannerOnly,
          .transcript = dialogue(1, Ending::AtPrompt)},
         {.name = "ThousandsOutOfRangeThenEnd",
-         .stdinText = manyRejections,
+         .input = manyRejections,
          .status = 1,
          .map = MapExpect::BannerOnly,
          .transcript = dialogue(6000, Ending::AtPrompt)},
-        {.name = "DateWithCarriageReturn", .stdinText = "1000\r\n"},
+        {.name = "DateWithCarriageReturn", .input = "1000\r\n"},
 
         // Coefficient file.
         {.name = "TableMissing",
@@ -410,7 +411,7 @@ std::vector<Case> cases() {
 
         // Standard output.
         {.name = "OutputOnFullDisk",
-         .stdoutSink = StdoutSink::FullDisk,
+         .output = Output::FullDevice,
          .status = 1,
          .mentions = {"standard output"},
          .map = MapExpect::BannerOnly,
@@ -427,7 +428,7 @@ const std::string& baselineMap() {
         const fs::path folder = scratch.path() / "run";
         fs::create_directory(folder);
         standardTable()(folder);
-        const RunResult result = runProgram(kExecutable, {.folder = folder, .stdinText = "1000\n"});
+        const RunResult result = runProgram(kExecutable, {.folder = folder, .inputText = "1000\n"});
         if (!result.exited || result.status != 0) {
             ADD_FAILURE() << "the standard run failed: " << result.describe();
             return std::string();
@@ -509,9 +510,9 @@ TEST_P(BlackBox, EndsAsSpecified) {
     const auto before = snapshot(folder);
 
     const RunResult result = runProgram(kExecutable, {.folder = folder,
-                                                      .stdinSource = c.stdinSource,
-                                                      .stdinText = c.stdinText,
-                                                      .stdoutSink = c.stdoutSink,
+                                                      .input = c.inputFrom,
+                                                      .inputText = c.input,
+                                                      .output = c.output,
                                                       .fileSizeLimit = c.fileSizeLimit});
 
     // The end of the run.
@@ -530,7 +531,7 @@ TEST_P(BlackBox, EndsAsSpecified) {
     }
 
     // The console.
-    if (c.stdoutSink == StdoutSink::File) {
+    if (c.output == Output::Captured) {
         expectCrLfLines(result.out, "console");
         const std::size_t stops = count(result.out, kStopLine);
         EXPECT_EQ(stops, (c.status == 0 || c.status == 2) ? 1u : 0u);
@@ -602,7 +603,7 @@ TEST(BlackBoxStandardRun, DemonstrationTableRunsClean) {
         const fs::path folder = scratch.path() / "run";
         fs::create_directory(folder);
         fs::copy_file(demo, folder / kCoefficientFile);
-        const RunResult result = runProgram(kExecutable, {.folder = folder, .stdinText = date});
+        const RunResult result = runProgram(kExecutable, {.folder = folder, .inputText = date});
         ASSERT_TRUE(result.exited) << result.describe();
         EXPECT_FALSE(hasSanitizerReport(result.err)) << result.describe();
         EXPECT_EQ(result.status, 0) << result.describe();
