@@ -2,16 +2,14 @@
 // digits the map prints for that node; wrong command lines, a missing table and sites
 // outside the model's cap are refused with their documented statuses.
 #include "fixed_point.hpp"
+#include "program_runner.hpp"
+#include "scratch_folder.hpp"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,41 +17,12 @@
 namespace {
 
 namespace fs = std::filesystem;
+using ormeda::testing::readFile;
+using ormeda::testing::runProgram;
+using ormeda::testing::ScratchFolder;
+using ormeda::testing::words;
 
 const fs::path kDemoTable = fs::path(ORMEDA_SOURCE_DIR) / "data" / "ORMEDA_coeff.inp";
-
-// A fresh folder for one test, removed afterwards.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::random_device seed;
-        path_ = fs::temp_directory_path() / ("ormeda-curve-test-" + std::to_string(seed()));
-        fs::create_directories(path_);
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-std::string quoted(const std::string& text) {
-    std::string out = "'";
-    for (const char c : text) {
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return out + "'";
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
@@ -77,33 +46,11 @@ std::vector<std::string> dataLines(const std::string& text) {
     return out;
 }
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using Outcome = ormeda::testing::RunResult;
 
-// Runs `program` with `args` in `folder`, standard input from `input`.
-Outcome runIn(const fs::path& folder, const std::string& program, const std::string& args,
-              const std::string& input = "") {
-    const fs::path in = folder / ".stdin", out = folder / ".stdout", err = folder / ".stderr";
-    std::ofstream(in, std::ios::binary) << input;
-    const std::string command = "cd " + quoted(folder.string()) + " && " + quoted(program) + " " +
-                                args + " <" + quoted(in.string()) + " >" + quoted(out.string()) +
-                                " 2>" + quoted(err.string());
-    const int raw = std::system(command.c_str());
-    Outcome run;
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = readFile(out);
-    run.err = readFile(err);
-    fs::remove(in);
-    fs::remove(out);
-    fs::remove(err);
-    return run;
-}
-
+// Runs ormeda-curve in `folder` with the arguments in `args`, separated by blanks.
 Outcome curve(const fs::path& folder, const std::string& args) {
-    return runIn(folder, ORMEDA_CURVE_EXE, args);
+    return runProgram(ORMEDA_CURVE_EXE, {.arguments = words(args), .folder = folder});
 }
 
 class CurveWithTable : public ::testing::Test {
@@ -141,7 +88,8 @@ TEST_F(CurveWithTable, GridNodesGiveTheMapDigitsAtEveryDate) {
     for (const double date : dates) {
         std::ostringstream typed;
         typed << date << "\n";
-        const Outcome map = runIn(folder(), ORMEDA_MAP_EXE, "", typed.str());
+        const Outcome map =
+            runProgram(ORMEDA_MAP_EXE, {.folder = folder(), .inputText = typed.str()});
         ASSERT_EQ(map.status, 0) << map.err;
         const auto records = lines(readFile(folder() / "grid_ormeda.dat"));
         ASSERT_EQ(records.size(), 1212u);

@@ -73,9 +73,10 @@ class ExactChain : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ExactChain, MapEqualsIndependentFieldToThePrintedDigit) {
     const std::string date = GetParam();
-    ScratchDir dir;
+    testing::ScratchFolder dir;
     writeTable(dir.path() / "ORMEDA_coeff.inp");
-    ASSERT_EQ(runOrmedaIn(dir.path(), date), 0);
+    const testing::RunResult run = runOrmedaIn(dir.path(), date);
+    ASSERT_EQ(run.status, 0) << run.describe();
     const std::vector<MapRecord> map = readMap(dir.path() / "grid_ormeda.dat");
     ASSERT_EQ(map.size(), static_cast<std::size_t>(kGridNodes));
 

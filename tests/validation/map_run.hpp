@@ -2,58 +2,23 @@
 // validation tests that check whole maps against independent references.
 #pragma once
 
+#include "program_runner.hpp"
+#include "scratch_folder.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <stdexcept>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace ormeda::validation {
 
-// A fresh folder under the system's temporary directory, removed at the end.
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "ormeda-validation-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot create a scratch folder");
-        }
-        path_ = pattern;
-    }
-    ~ScratchDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
-// Runs a command line through the shell and returns its exit status (-1 if it did not
-// exit normally).
-inline int runShell(const std::string& command) {
-    const int raw = std::system(command.c_str());
-    return (raw != -1 && WIFEXITED(raw)) ? WEXITSTATUS(raw) : -1;
-}
-
-inline std::string quoted(const std::string& text) {
-    return "'" + text + "'";
-}
-
-// Runs the map program in `dir` with `date` typed at the prompt; the console goes to
-// console.txt and the error stream to stderr.txt in the same folder.
-inline int runOrmedaIn(const std::filesystem::path& dir, const std::string& date) {
-    return runShell("cd " + quoted(dir.string()) + " && printf '%s\\n' " + quoted(date) + " | " +
-                    quoted(ORMEDA_BINARY) + " >console.txt 2>stderr.txt");
+// Runs the map program in `folder` with `date` typed at the prompt.
+inline testing::RunResult runOrmedaIn(const std::filesystem::path& folder,
+                                      const std::string& date) {
+    return testing::runProgram(ORMEDA_BINARY, {.folder = folder, .inputText = date + "\n"});
 }
 
 struct MapRecord {

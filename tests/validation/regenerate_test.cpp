@@ -33,11 +33,11 @@ std::vector<std::vector<double>> readTable(const std::filesystem::path& file) {
 TEST(DemonstrationTable, RegeneratingGivesTheSameNumbers) {
     const std::filesystem::path committed =
         std::filesystem::path(ORMEDA_SOURCE_DIR) / "data" / "ORMEDA_coeff.inp";
-    ScratchDir dir;
+    testing::ScratchFolder dir;
     const std::filesystem::path fresh = dir.path() / "ORMEDA_coeff.inp";
-    ASSERT_EQ(runShell(quoted(ORMEDA_MAKE_TABLE) + " " + quoted(fresh.string()) + " >" +
-                       quoted((dir.path() / "summary.txt").string())),
-              0);
+    const testing::RunResult run =
+        testing::runProgram(ORMEDA_MAKE_TABLE, {.arguments = {fresh.string()}});
+    ASSERT_EQ(run.status, 0) << run.describe();
 
     const std::vector<std::vector<double>> expected = readTable(committed);
     const std::vector<std::vector<double>> actual = readTable(fresh);
