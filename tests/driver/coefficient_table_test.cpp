@@ -2,7 +2,8 @@
 // it to a date: the epochs themselves, half-way points and continuity across epochs.
 #include "coefficient_table.hpp"
 #include "program_stop.hpp"
-#include "scratch.hpp"
+#include "scratch_folder.hpp"
+#include "tables.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +15,10 @@
 namespace ormeda {
 namespace {
 
+using testing::EnteredScratchFolder;
 using testing::readFile;
 using testing::sampleTableText;
 using testing::sampleValue;
-using testing::ScratchFolder;
 using testing::writeFile;
 
 CoefficientTable sampleTable() {
@@ -44,7 +45,7 @@ std::string loadFailure(CoefficientTable& table) {
 }
 
 TEST(CoefficientTableLoad, LayoutOfTheFileDoesNotMatter) {
-    ScratchFolder folder;
+    EnteredScratchFolder folder;
     const CoefficientTable expected = sampleTable();
     for (const std::string& text :
          {sampleTableText(), sampleTableText(7), sampleTableText(20, "\t", "\r\n"),
@@ -58,7 +59,7 @@ TEST(CoefficientTableLoad, LayoutOfTheFileDoesNotMatter) {
 }
 
 TEST(CoefficientTableLoad, RepeatsAndSlash) {
-    ScratchFolder folder;
+    EnteredScratchFolder folder;
     const std::string full = sampleTableText();
     const std::string rest = full.substr(full.find('\n') + 1);
     writeFile(kCoefficientFile, "20*0\n" + rest);
@@ -83,7 +84,7 @@ TEST(CoefficientTableLoad, RepeatsAndSlash) {
 }
 
 TEST(CoefficientTableLoad, MissingFileIsReportedAndNotCreated) {
-    ScratchFolder folder;
+    EnteredScratchFolder folder;
     CoefficientTable table;
     EXPECT_EQ(loadFailure(table),
               std::string("cannot open ORMEDA_coeff.inp for reading: ") + std::strerror(ENOENT));
@@ -91,7 +92,7 @@ TEST(CoefficientTableLoad, MissingFileIsReportedAndNotCreated) {
 }
 
 TEST(CoefficientTableLoad, EachFaultNamesItsPlace) {
-    ScratchFolder folder;
+    EnteredScratchFolder folder;
     const std::string full = sampleTableText();
     // Cut after the 7619th value: its line end stays, the last value is gone.
     const std::string shortText = full.substr(0, full.rfind(' ')) + "\n";
@@ -143,7 +144,7 @@ TEST(CoefficientTableLoad, EachFaultNamesItsPlace) {
 // The file is read in blocks of 4096 bytes: a CR LF split between two blocks is still
 // one line end, for the values and for the line that a report names.
 TEST(CoefficientTableLoad, LineEndSplitBetweenReadBlocks) {
-    ScratchFolder folder;
+    EnteredScratchFolder folder;
     for (std::size_t blanks = 4090; blanks <= 4100; ++blanks) {
         const std::string firstLine = std::string(blanks, ' ') + "\r\n";
         writeFile(kCoefficientFile, firstLine + "7619*2 3\r\n");
@@ -159,7 +160,7 @@ TEST(CoefficientTableLoad, LineEndSplitBetweenReadBlocks) {
 }
 
 TEST(CoefficientTableLoad, DirectoryInPlaceOfTheFile) {
-    ScratchFolder folder;
+    EnteredScratchFolder folder;
     std::filesystem::create_directory(kCoefficientFile);
     CoefficientTable table;
     EXPECT_EQ(loadFailure(table), std::string("ORMEDA_coeff.inp: read failed: ") +

@@ -1,7 +1,7 @@
 // The map file's lines and records, byte for byte, and its write failures.
 #include "map_file.hpp"
 #include "program_stop.hpp"
-#include "scratch.hpp"
+#include "scratch_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 namespace ormeda {
 namespace {
 
+using testing::EnteredScratchFolder;
 using testing::readFile;
-using testing::ScratchFolder;
 using testing::writeFile;
 
 const std::string kBanner = "      ORMEDA Regional Archaeomagnetic Model\r\n"
@@ -50,7 +50,7 @@ TEST(TimeLine, SixteenCharacters) {
 }
 
 TEST(MapFile, LinesInOrderWithCrLf) {
-    ScratchFolder folder;
+    EnteredScratchFolder folder;
     writeFile(kMapFile, std::string(100000, 'z')); // an old, longer map is replaced
     MapFile map;
     map.open();
@@ -84,7 +84,7 @@ std::string failureOf(void (*action)(MapFile&), MapFile& map) {
 }
 
 TEST(MapFile, CannotCreate) {
-    ScratchFolder folder;
+    EnteredScratchFolder folder;
     std::filesystem::create_directory(kMapFile);
     MapFile map;
     EXPECT_EQ(failureOf([](MapFile& m) { m.open(); }, map),
@@ -96,7 +96,7 @@ TEST(MapFile, DiskFull) {
     if (!std::filesystem::exists("/dev/full")) {
         GTEST_SKIP() << "no full device on this system";
     }
-    ScratchFolder folder;
+    EnteredScratchFolder folder;
     std::filesystem::create_symlink("/dev/full", kMapFile);
     MapFile map;
     EXPECT_EQ(failureOf([](MapFile& m) { m.open(); }, map),

@@ -9,7 +9,8 @@
 #include "map_grid.hpp"
 #include "program_stop.hpp"
 #include "run.hpp"
-#include "scratch.hpp"
+#include "scratch_folder.hpp"
+#include "tables.hpp"
 
 #include <gtest/gtest.h>
 
@@ -26,10 +27,10 @@
 namespace ormeda {
 namespace {
 
+using testing::EnteredScratchFolder;
 using testing::readFile;
 using testing::sampleTableText;
 using testing::sampleValue;
-using testing::ScratchFolder;
 using testing::writeFile;
 
 const std::string kConsoleBanner = "            ** ORMEDA **\r\n"
@@ -119,7 +120,7 @@ class Run : public ::testing::Test {
 protected:
     void SetUp() override { writeFile(kCoefficientFile, sampleTableText()); }
 
-    ScratchFolder folder_;
+    EnteredScratchFolder folder_;
     StandIn model_;
 };
 

@@ -4,8 +4,11 @@
 // error, the console transcript and what the folder holds afterwards: the
 // coefficient file is never changed, and the map file holds exactly what was written
 // before the run ended.
+#include "coefficient_table.hpp"
+#include "map_file.hpp"
 #include "program_runner.hpp"
 #include "scratch_folder.hpp"
+#include "tables.hpp"
 
 #include <gtest/gtest.h>
 
@@ -23,11 +26,11 @@ namespace {
 namespace fs = std::filesystem;
 using namespace ormeda::testing;
 
+using ormeda::kCoefficientFile;
+using ormeda::kMapFile;
+using ormeda::kTableColumns;
+
 const fs::path kExecutable = ORMEDA_EXECUTABLE;
-constexpr const char* kCoefficientFile = "ORMEDA_coeff.inp";
-constexpr const char* kMapFile = "grid_ormeda.dat";
-constexpr int kRows = 381;
-constexpr int kColumns = 20;
 constexpr std::size_t kReportLimit = 4096; // a report names the fault, it does not echo it
 
 // ---- What the console and the map file show -------------------------------------
@@ -79,66 +82,6 @@ std::string dialogue(int rejected, Ending ending) {
     return text;
 }
 
-// ---- Coefficient tables ---------------------------------------------------------
-
-// The 7620 tokens of a valid table: a constant main field (g0 = 50, g1 = 1) with
-// small other terms and uncertainties, varying from epoch to epoch.
-std::vector<std::string> tableTokens() {
-    std::vector<std::string> tokens;
-    tokens.reserve(kRows * kColumns);
-    char buffer[32];
-    for (int row = 0; row < kRows; ++row) {
-        for (int column = 0; column < kColumns; ++column) {
-            double value = 0.0;
-            if (column == 0) {
-                value = 50.0;
-            } else if (column == 1) {
-                value = 1.0;
-            } else if (column < 10) {
-                value = 0.01 * ((row + 3 * column) % 11 - 5);
-            } else if (column == 10) {
-                value = 0.5;
-            } else {
-                value = 0.002 * (1 + (row + column) % 5);
-            }
-            std::snprintf(buffer, sizeof buffer, "%.5f", value);
-            tokens.emplace_back(buffer);
-        }
-    }
-    return tokens;
-}
-
-std::vector<std::string> constantTokens(const std::string& value) {
-    return std::vector<std::string>(kRows * kColumns, value);
-}
-
-std::string layout(const std::vector<std::string>& tokens, int perLine = kColumns,
-                   const std::string& separator = " ", const std::string& lineEnd = "\n") {
-    std::string text;
-    for (std::size_t i = 0; i < tokens.size(); ++i) {
-        text += tokens[i];
-        const bool lineFull = (i + 1) % static_cast<std::size_t>(perLine) == 0;
-        text += (lineFull || i + 1 == tokens.size()) ? lineEnd : separator;
-    }
-    return text;
-}
-
-std::vector<std::string> tokensWith(std::size_t row, std::size_t column, const std::string& token) {
-    auto tokens = tableTokens();
-    tokens[(row - 1) * kColumns + (column - 1)] = token;
-    return tokens;
-}
-
-std::string binaryBytes(std::size_t count) {
-    std::string bytes(count, '\0');
-    unsigned state = 12345u;
-    for (auto& byte : bytes) {
-        state = state * 1103515245u + 12345u;
-        byte = static_cast<char>(state >> 16);
-    }
-    return bytes;
-}
-
 // ---- Folder preparations ----------------------------------------------------------
 
 using Prepare = std::function<void(const fs::path&)>;
@@ -150,7 +93,7 @@ Prepare table(std::string text) {
 }
 
 Prepare standardTable() {
-    return table(layout(tableTokens()));
+    return table(plausibleTableText());
 }
 
 Prepare nothing() {
@@ -227,7 +170,7 @@ std::vector<Case> cases() {
     }
     const auto atPrompt = dialogue(0, Ending::AtPrompt);
     const auto loadFailed = dialogue(0, Ending::Accepted);
-    const auto tokens = tableTokens();
+    const auto tokens = plausibleTokens();
 
     return {
         // Console input.
@@ -317,28 +260,28 @@ std::vector<Case> cases() {
          .map = MapExpect::BannerOnly,
          .transcript = loadFailed},
         {.name = "TableShort",
-         .prepare = table(layout({tokens.begin(), tokens.end() - 1})),
+         .prepare = table(tableText({tokens.begin(), tokens.end() - 1})),
          .status = 1,
          .mentions = {kCoefficientFile, "7619"},
          .map = MapExpect::BannerOnly,
          .transcript = loadFailed},
         {.name = "TableOverLong",
-         .prepare = table(layout(tokens) + layout({tokens.begin(), tokens.begin() + 20}) +
+         .prepare = table(tableText(tokens) + tableText({tokens.begin(), tokens.begin() + 20}) +
                           "these words are never read\n")},
         {.name = "TableNonNumeric",
-         .prepare = table(layout(tokensWith(100, 5, "abc"))),
+         .prepare = table(tableText(plausibleTokensWith(100, 5, "abc"))),
          .status = 1,
          .mentions = {kCoefficientFile, "abc", "100"},
          .map = MapExpect::BannerOnly,
          .transcript = loadFailed},
         {.name = "TableNotANumber",
-         .prepare = table(layout(tokensWith(200, 3, "NaN"))),
+         .prepare = table(tableText(plausibleTokensWith(200, 3, "NaN"))),
          .status = 1,
          .mentions = {kCoefficientFile, "200"},
          .map = MapExpect::BannerOnly,
          .transcript = loadFailed},
         {.name = "TableBeyondDoubleRange",
-         .prepare = table(layout(tokensWith(50, 1, "1e400"))),
+         .prepare = table(tableText(plausibleTokensWith(50, 1, "1e400"))),
          .status = 1,
          .mentions = {kCoefficientFile, "1e400"},
          .map = MapExpect::BannerOnly,
@@ -349,10 +292,11 @@ std::vector<Case> cases() {
          .mentions = {kCoefficientFile},
          .map = MapExpect::BannerOnly,
          .transcript = loadFailed},
-        {.name = "TableCarriageReturns", .prepare = table(layout(tokens, kColumns, " ", "\r\n"))},
-        {.name = "TableTabs", .prepare = table(layout(tokens, kColumns, "\t"))},
-        {.name = "TableCommas", .prepare = table(layout(tokens, kColumns, ", "))},
-        {.name = "TableSevenPerLine", .prepare = table(layout(tokens, 7))},
+        {.name = "TableCarriageReturns",
+         .prepare = table(tableText(tokens, kTableColumns, " ", "\r\n"))},
+        {.name = "TableTabs", .prepare = table(tableText(tokens, kTableColumns, "\t"))},
+        {.name = "TableCommas", .prepare = table(tableText(tokens, kTableColumns, ", "))},
+        {.name = "TableSevenPerLine", .prepare = table(tableText(tokens, 7))},
         {.name = "TableIsADirectory",
          .prepare = [](const fs::path& folder) { fs::create_directory(folder / kCoefficientFile); },
          .status = 1,
@@ -369,16 +313,16 @@ std::vector<Case> cases() {
          .map = MapExpect::BannerOnly,
          .transcript = loadFailed},
         {.name = "TableHugeValues",
-         .prepare = table(layout(constantTokens("1.0e300"))),
+         .prepare = table(tableText(constantTokens("1.0e300"))),
          .map = MapExpect::Complete},
         {.name = "TableHugeNegativeValues",
-         .prepare = table(layout(constantTokens("-1.7976931348623157e308"))),
+         .prepare = table(tableText(constantTokens("-1.7976931348623157e308"))),
          .map = MapExpect::Complete},
         {.name = "TableZeros",
-         .prepare = table(layout(constantTokens("0"))),
+         .prepare = table(tableText(constantTokens("0"))),
          .map = MapExpect::Complete},
         {.name = "TableSubnormals",
-         .prepare = table(layout(constantTokens("4.9e-324"))),
+         .prepare = table(tableText(constantTokens("4.9e-324"))),
          .map = MapExpect::Complete},
 
         // Map file.

@@ -7,6 +7,7 @@
 // geodetic north, east and down axes of the GRS 80 ellipsoid.
 #include "map_run.hpp"
 #include "reference_field.hpp"
+#include "tables.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,50 +15,19 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 namespace ormeda::validation {
 namespace {
 
-// Row at year t: kAtZero + t/1000 * kPerMillennium, so that linear interpolation
-// between epochs reproduces the same straight line.
-constexpr std::array<double, 20> kAtZero{48.0,  0.50,  0.15,   -0.26, 0.08,  -0.04, 0.05,
-                                         -0.03, 0.02,  -0.015, 1.5,   0.01,  0.01,  0.004,
-                                         0.004, 0.002, 0.002,  0.002, 0.002, 0.002};
-constexpr std::array<double, 20> kPerMillennium{10.0, 0.04,  -0.03, 0.05, -0.06, 0.02, -0.03,
-                                                0.02, -0.01, 0.01,  0.0,  0.0,   0.0,  0.0,
-                                                0.0,  0.0,   0.0,   0.0,  0.0,   0.0};
-
-std::array<double, 20> tableRow(int i) { // i = 1 ... 381
-    const double t = 5.0 * (i - 1);
-    std::array<double, 20> row{};
-    for (std::size_t c = 0; c < 20; ++c) {
-        row[c] = kAtZero[c] + t / 1000.0 * kPerMillennium[c];
-    }
-    return row;
-}
-
-void writeTable(const std::filesystem::path& file) {
-    std::ofstream out(file);
-    for (int i = 1; i <= 381; ++i) {
-        const std::array<double, 20> row = tableRow(i);
-        for (std::size_t c = 0; c < 20; ++c) {
-            char text[32];
-            std::snprintf(text, sizeof text, "%s%.17g", c == 0 ? "" : " ", row[c]);
-            out << text;
-        }
-        out << "\n";
-    }
-}
-
-// g0 and g1..g9 at a date, interpolated between the two rows around it.
+// g0 and g1..g9 at a date, interpolated in long double between the two rows of the
+// straight-line table around it.
 std::array<real, 10> coefficientsAt(double date) {
-    const real x = static_cast<real>(date) / 5.0L + 1.0L;
-    const int i0 = std::min(static_cast<int>(std::floor(x)), 381);
+    const real x = static_cast<real>(date) / static_cast<real>(kEpochStep) + 1.0L;
+    const int i0 = std::min(static_cast<int>(std::floor(x)), kTableRows);
     const real weight = x - i0;
-    const std::array<double, 20> lower = tableRow(i0);
-    const std::array<double, 20> upper = tableRow(std::min(i0 + 1, 381));
+    const auto lower = testing::straightLineRow(i0);
+    const auto upper = testing::straightLineRow(std::min(i0 + 1, kTableRows));
     std::array<real, 10> g{};
     for (std::size_t c = 0; c < 10; ++c) {
         g[c] = lower[c] + weight * (static_cast<real>(upper[c]) - lower[c]);
@@ -74,7 +44,7 @@ class ExactChain : public ::testing::TestWithParam<const char*> {};
 TEST_P(ExactChain, MapEqualsIndependentFieldToThePrintedDigit) {
     const std::string date = GetParam();
     testing::ScratchFolder dir;
-    writeTable(dir.path() / "ORMEDA_coeff.inp");
+    testing::writeFile(dir / kCoefficientFile, testing::straightLineTableText());
     const testing::RunResult run = runOrmedaIn(dir.path(), date);
     ASSERT_EQ(run.status, 0) << run.describe();
     const std::vector<MapRecord> map = readMap(dir.path() / "grid_ormeda.dat");
