@@ -1,4 +1,5 @@
 // The map file's lines and records, byte for byte, and its write failures.
+#include "fixed_texts.hpp"
 #include "map_file.hpp"
 #include "program_stop.hpp"
 #include "scratch_folder.hpp"
@@ -14,21 +15,10 @@ namespace ormeda {
 namespace {
 
 using testing::EnteredScratchFolder;
+using testing::mapBanner;
+using testing::mapHeader;
 using testing::readFile;
 using testing::writeFile;
-
-const std::string kBanner = "      ORMEDA Regional Archaeomagnetic Model\r\n"
-                            "         for Europe for the last 2000 years\r\n"
-                            " \r\n"
-                            " \r\n"
-                            "  Reference model: ORMEDA, regional archaeomagnetic field model\r\n"
-                            "  Palaeointensity and directional archaeomagnetic prediction\r\n"
-                            "  for Europe for the last 2000 years\r\n"
-                            "  Spherical cap harmonics: cap centre 45N 8E, half-angle 40 deg, "
-                            "K=2\r\n"
-                            "  Coefficients read from ORMEDA_coeff.inp\r\n"
-                            " \r\n"
-                            " \r\n";
 
 TEST(GridRecord, FieldsInTheirColumns) {
     const std::string line = formatGridRecord({35.0, -15.0, -2.375, 61.5, 47.125, 0.85, -0.004, 0});
@@ -54,20 +44,13 @@ TEST(MapFile, LinesInOrderWithCrLf) {
     writeFile(kMapFile, std::string(100000, 'z')); // an old, longer map is replaced
     MapFile map;
     map.open();
-    EXPECT_EQ(readFile(kMapFile), kBanner); // on disk before the dialogue starts
+    EXPECT_EQ(readFile(kMapFile), mapBanner()); // on disk before the dialogue starts
     map.writeHeader(1900.0);
     map.writeRecord({35.0, -15.0, 1, 2, 3, 4, 5, 6});
     map.close();
     EXPECT_FALSE(map.isOpen());
-    const std::string header =
-        "Time:   1900.0AD\r\n"
-        " \r\n"
-        "                            *Errors at 95% of confidence\r\n"
-        " \r\n"
-        "   Lat     Lon    Dec(deg.)  Inc(deg.)   Int(mT)    eDec(deg.)  eInc(deg.)  eInt(mT)"
-        "\r\n";
     EXPECT_EQ(readFile(kMapFile),
-              kBanner + header +
+              mapBanner() + "Time:   1900.0AD\r\n" + mapHeader() +
                   "  35.00  -15.00      1.00       2.00       3.00        4.00        5.00"
                   "        6.00\r\n");
 }

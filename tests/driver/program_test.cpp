@@ -2,6 +2,7 @@
 // standard streams redirected: exit status, console bytes, and the map's shape.
 #include "coefficient_table.hpp"
 #include "map_file.hpp"
+#include "map_text.hpp"
 #include "program_runner.hpp"
 #include "scratch_folder.hpp"
 #include "tables.hpp"
@@ -16,7 +17,11 @@
 namespace ormeda {
 namespace {
 
+using testing::dialogue;
+using testing::DialogueEnd;
+using testing::expectCompleteMap;
 using testing::Input;
+using testing::mapBanner;
 using testing::plausibleTableText;
 using testing::readFile;
 using testing::RunResult;
@@ -33,29 +38,9 @@ TEST(Program, CompleteRun) {
     const RunResult first = runIn(folder, "1000\n");
     ASSERT_EQ(first.status, 0) << first.describe();
     EXPECT_EQ(first.err, "");
-    EXPECT_EQ(first.out, "            ** ORMEDA **\r\n"
-                         "Palaeointensity & Directional Archaeomagnetic\r\n"
-                         "         Prediction for Europe            \r\n"
-                         "         for the last 2000 years\r\n"
-                         " \r\n"
-                         " ** Declination, Inclination and Intensity Maps **\r\n"
-                         "      Time : 0 to 1900 AD (years)\r\n"
-                         " \r\n"
-                         "Give Time (0 to 1900 AD):\r\n"
-                         " \r\n"
-                         "Stop - Program terminated.\r\n");
+    EXPECT_EQ(first.out, dialogue(0, DialogueEnd::Stopped));
     const std::string map = readFile(folder / kMapFile);
-    std::size_t lines = 0;
-    std::size_t at = 0;
-    for (std::size_t end; (end = map.find("\r\n", at)) != std::string::npos; at = end + 2) {
-        const std::string line = map.substr(at, end - at);
-        EXPECT_EQ(line.find('\n'), std::string::npos);
-        if (++lines > 16) {
-            EXPECT_EQ(line.size(), 83u) << "line " << lines;
-        }
-    }
-    EXPECT_EQ(at, map.size()); // the last line is ended too
-    EXPECT_EQ(lines, 1212u);
+    expectCompleteMap(map);
     EXPECT_EQ(map.substr(map.size() - 85, 15), "  60.00   30.00");
 
     // A second run with the same date gives the same bytes.
@@ -71,7 +56,7 @@ TEST(Program, MissingTable) {
     EXPECT_EQ(r.err.rfind("run-time error: cannot open ORMEDA_coeff.inp for reading: ", 0), 0u)
         << r.err;
     EXPECT_FALSE(std::filesystem::exists(folder / kCoefficientFile));
-    EXPECT_EQ(readFile(folder / kMapFile).size(), 380u); // the eleven banner lines
+    EXPECT_EQ(readFile(folder / kMapFile), mapBanner());
 }
 
 TEST(Program, StandardInputIsADirectory) {

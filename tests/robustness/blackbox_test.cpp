@@ -6,14 +6,13 @@
 // before the run ended.
 #include "coefficient_table.hpp"
 #include "map_file.hpp"
+#include "map_text.hpp"
 #include "program_runner.hpp"
 #include "scratch_folder.hpp"
 #include "tables.hpp"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -32,55 +31,6 @@ using ormeda::kTableColumns;
 
 const fs::path kExecutable = ORMEDA_EXECUTABLE;
 constexpr std::size_t kReportLimit = 4096; // a report names the fault, it does not echo it
-
-// ---- What the console and the map file show -------------------------------------
-
-const std::string kConsoleBanner = "            ** ORMEDA **\r\n"
-                                   "Palaeointensity & Directional Archaeomagnetic\r\n"
-                                   "         Prediction for Europe            \r\n"
-                                   "         for the last 2000 years\r\n"
-                                   " \r\n"
-                                   " ** Declination, Inclination and Intensity Maps **\r\n"
-                                   "      Time : 0 to 1900 AD (years)\r\n"
-                                   " \r\n";
-const std::string kPrompt = "Give Time (0 to 1900 AD):\r\n";
-const std::string kRangeMessage = "Time is between 0 and 1900 AD\r\n";
-const std::string kStopLine = "Stop - Program terminated.\r\n";
-
-const std::string kMapBanner =
-    "      ORMEDA Regional Archaeomagnetic Model\r\n"
-    "         for Europe for the last 2000 years\r\n"
-    " \r\n"
-    " \r\n"
-    "  Reference model: ORMEDA, regional archaeomagnetic field model\r\n"
-    "  Palaeointensity and directional archaeomagnetic prediction\r\n"
-    "  for Europe for the last 2000 years\r\n"
-    "  Spherical cap harmonics: cap centre 45N 8E, half-angle 40 deg, K=2\r\n"
-    "  Coefficients read from ORMEDA_coeff.inp\r\n"
-    " \r\n"
-    " \r\n";
-
-enum class Ending {
-    AtPrompt, // the run ended while reading the date
-    Accepted, // a date was accepted, then the run failed
-    Stopped,  // the run ended normally
-};
-
-// The console transcript of a dialogue with `rejected` dates out of range.
-std::string dialogue(int rejected, Ending ending) {
-    std::string text = kConsoleBanner;
-    for (int i = 0; i < rejected; ++i) {
-        text += kPrompt + " \r\n" + kRangeMessage;
-    }
-    text += kPrompt;
-    if (ending != Ending::AtPrompt) {
-        text += " \r\n";
-    }
-    if (ending == Ending::Stopped) {
-        text += kStopLine;
-    }
-    return text;
-}
 
 // ---- Folder preparations ----------------------------------------------------------
 
@@ -154,7 +104,7 @@ struct Case {
     int status = 0;
     std::vector<std::string> mentions{}; // texts the report on standard error names
     MapExpect map = MapExpect::SameAsBaseline;
-    std::optional<std::string> transcript = dialogue(0, Ending::Stopped);
+    std::optional<std::string> transcript = dialogue(0, DialogueEnd::Stopped);
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -168,8 +118,8 @@ std::vector<Case> cases() {
     for (int i = 0; i < 3000; ++i) {
         manyRejections += "2000\n-0.1\n";
     }
-    const auto atPrompt = dialogue(0, Ending::AtPrompt);
-    const auto loadFailed = dialogue(0, Ending::Accepted);
+    const auto atPrompt = dialogue(0, DialogueEnd::AtPrompt);
+    const auto loadFailed = dialogue(0, DialogueEnd::DateAccepted);
     const auto tokens = plausibleTokens();
 
     return {
@@ -233,17 +183,17 @@ std::vector<Case> cases() {
          .input = "1000 " + std::string(10'000'000, 'x') + "\n"},
         {.name = "NotANumberAndInfinitiesThenDate",
          .input = "NaN\nInf\n-Infinity\n1000\n",
-         .transcript = dialogue(3, Ending::Stopped)},
+         .transcript = dialogue(3, DialogueEnd::Stopped)},
         {.name = "NotANumberThenEnd",
          .input = "NaN\n",
          .status = 1,
          .map = MapExpect::BannerOnly,
-         .transcript = dialogue(1, Ending::AtPrompt)},
+         .transcript = dialogue(1, DialogueEnd::AtPrompt)},
         {.name = "ThousandsOutOfRangeThenEnd",
          .input = manyRejections,
          .status = 1,
          .map = MapExpect::BannerOnly,
-         .transcript = dialogue(6000, Ending::AtPrompt)},
+         .transcript = dialogue(6000, DialogueEnd::AtPrompt)},
         {.name = "DateWithCarriageReturn", .input = "1000\r\n"},
 
         // Coefficient file.
@@ -382,60 +332,12 @@ const std::string& baselineMap() {
     return map;
 }
 
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find("\r\n", start);
-        if (end == std::string::npos) {
-            lines.push_back(text.substr(start));
-            break;
-        }
-        lines.push_back(text.substr(start, end - start));
-        start = end + 2;
-    }
-    return lines;
-}
-
 std::size_t count(const std::string& text, const std::string& part) {
     std::size_t n = 0;
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
         ++n;
     }
     return n;
-}
-
-// Every line ends with CR LF, the last one included.
-void expectCrLfLines(const std::string& text, const std::string& what) {
-    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) {
-        ASSERT_TRUE(at > 0 && text[at - 1] == '\r') << what << ": bare line feed at byte " << at;
-    }
-    if (!text.empty()) {
-        EXPECT_TRUE(text.ends_with("\r\n")) << what << ": last line not ended";
-    }
-}
-
-// Lat and Lon of every record follow the walk: longitude outer, latitude inner.
-void expectCompleteMap(const std::string& map) {
-    expectCrLfLines(map, "map file");
-    const auto lines = splitLines(map);
-    ASSERT_EQ(lines.size(), 1212u);
-    EXPECT_TRUE(map.starts_with(kMapBanner));
-    EXPECT_EQ(lines[11].size(), 16u);
-    EXPECT_TRUE(lines[11].starts_with("Time: ")) << lines[11];
-    std::size_t line = 16;
-    for (int lon = -15; lon <= 30; ++lon) {
-        for (int lat = 35; lat <= 60; ++lat, ++line) {
-            char position[32];
-            std::snprintf(position, sizeof position, "%7.2f%8.2f", double(lat), double(lon));
-            std::string expected = position;
-            if (lon == 0) {
-                expected.replace(expected.size() - 4, 1, " "); // no zero before the point
-            }
-            ASSERT_EQ(lines[line].size(), 83u) << "line " << line + 1;
-            ASSERT_EQ(lines[line].substr(0, 15), expected) << "line " << line + 1;
-        }
-    }
 }
 
 bool hasSanitizerReport(const std::string& err) {
@@ -477,7 +379,7 @@ TEST_P(BlackBox, EndsAsSpecified) {
     // The console.
     if (c.output == Output::Captured) {
         expectCrLfLines(result.out, "console");
-        const std::size_t stops = count(result.out, kStopLine);
+        const std::size_t stops = count(result.out, consoleStop());
         EXPECT_EQ(stops, (c.status == 0 || c.status == 2) ? 1u : 0u);
         if (c.transcript) {
             EXPECT_EQ(result.out, *c.transcript) << result.describe();
@@ -503,7 +405,7 @@ TEST_P(BlackBox, EndsAsSpecified) {
     switch (c.map) {
     case MapExpect::BannerOnly:
         ASSERT_TRUE(after.contains(kMapFile));
-        EXPECT_EQ(readFile(map), kMapBanner);
+        EXPECT_EQ(readFile(map), mapBanner());
         break;
     case MapExpect::SameAsBaseline:
         ASSERT_TRUE(after.contains(kMapFile));
@@ -551,7 +453,7 @@ TEST(BlackBoxStandardRun, DemonstrationTableRunsClean) {
         ASSERT_TRUE(result.exited) << result.describe();
         EXPECT_FALSE(hasSanitizerReport(result.err)) << result.describe();
         EXPECT_EQ(result.status, 0) << result.describe();
-        EXPECT_EQ(result.out, dialogue(0, Ending::Stopped));
+        EXPECT_EQ(result.out, dialogue(0, DialogueEnd::Stopped));
         expectCompleteMap(readFile(folder / kMapFile));
         EXPECT_TRUE(readFile(folder / kCoefficientFile) == readFile(demo));
     }
