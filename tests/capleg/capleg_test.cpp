@@ -1,6 +1,7 @@
 // CAPLEG and its helpers: integer degrees against closed forms, real degrees against
 // mpmath (tests/data/capleg_reference.txt), the cap's boundary conditions at 40 degrees,
 // ln Gamma, and the warning for a value handed back in extended form.
+#include "angles.hpp"
 #include "capleg.hpp"
 #include "fresh_state.hpp"
 #include "process_wide.hpp"
@@ -23,8 +24,6 @@ namespace {
 using testing::readReferenceLines;
 using testing::withTag;
 
-constexpr double kDeg = 3.141592653589793 / 180.0;
-
 struct ClosedForm {
     int m;
     double n;
@@ -41,8 +40,8 @@ std::vector<ClosedForm> closedForms() {
     rows.push_back({0, 1.0, 30.0, r3 / 2.0, -0.5, 0.0});
     rows.push_back({1, 2.0, 30.0, 0.75, r3 / 2.0, 1.5});
     for (double theta : {0.5, 12.0, 40.0, 75.0, 90.0}) {
-        const double c = std::cos(theta * kDeg);
-        const double s = std::sin(theta * kDeg);
+        const double c = std::cos(theta * kDegToRad);
+        const double s = std::sin(theta * kDegToRad);
         rows.push_back({0, 2.0, theta, (3.0 * c * c - 1.0) / 2.0, -3.0 * c * s, 0.0});
         rows.push_back({1, 2.0, theta, r3 * s * c, r3 * (c * c - s * s), r3 * c});
         const double k31 = std::sqrt(3.0 / 8.0);
@@ -84,7 +83,7 @@ TEST(CAPLEG, RealDegreesMatchFerrersFunctions) {
         // (the cap's degrees), 1e-12 at 11.25. The derivative and m P / sin(theta) lose
         // up to a further 1 / sin(theta) near the pole.
         const double lanczos = (r.v[1] + m + 1.0 > 7.1) ? 3e-12 : 2e-14;
-        const double slack = 1.0 / std::sin(r.v[2] * kDeg);
+        const double slack = 1.0 / std::sin(r.v[2] * kDegToRad);
         EXPECT_NEAR(P, r.v[3], lanczos * std::max(1.0, std::fabs(r.v[3])));
         EXPECT_NEAR(dP, r.v[4], 5.0 * lanczos * slack * std::max(1.0, std::fabs(r.v[4])));
         EXPECT_NEAR(mPs, r.v[5], 5.0 * lanczos * slack * std::max(1.0, std::fabs(r.v[5])));
@@ -185,8 +184,8 @@ TEST(CAPLGM, MatchesLogGamma) {
 TEST(CAPPNM, PassesTheLibraryValueWithItsPhase) {
     ormeda::testing::FreshState state;
     // Kind 3 carries (-1)^m: P_2^1(cos 60deg) = -3 cos sin = -3 sqrt(3)/4.
-    EXPECT_NEAR(CAPPNM(2.0, 1, 60.0 * kDeg), -3.0 * std::sqrt(3.0) / 4.0, 1e-14);
-    EXPECT_NEAR(CAPPNM(2.0, 0, 60.0 * kDeg), -0.125, 1e-14);
+    EXPECT_NEAR(CAPPNM(2.0, 1, 60.0 * kDegToRad), -3.0 * std::sqrt(3.0) / 4.0, 1e-14);
+    EXPECT_NEAR(CAPPNM(2.0, 0, 60.0 * kDegToRad), -0.125, 1e-14);
     EXPECT_EQ(state.transcript(), "");
 }
 
@@ -194,7 +193,7 @@ TEST(CAPPNM, WarnsAndKeepsThePrincipalPartOfAnExtendedValue) {
     // P_nu^m grows like (2m - 1)!!, beyond the double range for m = 200.
     const double nu = 250.5;
     const int m = 200;
-    const double thetaR = 80.0 * kDeg;
+    const double thetaR = 80.0 * kDegToRad;
     std::array<double, 1> prin{};
     std::array<int, 1> iaux{};
     {
