@@ -1,7 +1,12 @@
 // ormeda-curve as a user runs it: a site on a grid node gives, at every date, the very
 // digits the map prints for that node; wrong command lines, a missing table and sites
 // outside the model's cap are refused with their documented statuses.
+#include "cap_model.hpp"
+#include "coefficient_table.hpp"
 #include "fixed_point.hpp"
+#include "map_file.hpp"
+#include "map_grid.hpp"
+#include "map_text.hpp"
 #include "program_runner.hpp"
 #include "scratch_folder.hpp"
 
@@ -22,7 +27,12 @@ using ormeda::testing::runProgram;
 using ormeda::testing::ScratchFolder;
 using ormeda::testing::words;
 
-const fs::path kDemoTable = fs::path(ORMEDA_SOURCE_DIR) / "data" / "ORMEDA_coeff.inp";
+using namespace ormeda;
+using ormeda::testing::kMapHeadLines;
+using ormeda::testing::kMapLines;
+using ormeda::testing::kPositionWidth;
+
+const fs::path kDemoTable = fs::path(ORMEDA_SOURCE_DIR) / "data" / kCoefficientFile;
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
@@ -57,7 +67,7 @@ class CurveWithTable : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(fs::exists(kDemoTable)) << "the demonstration table is missing: " << kDemoTable;
-        fs::copy_file(kDemoTable, folder_.path() / "ORMEDA_coeff.inp");
+        fs::copy_file(kDemoTable, folder_ / kCoefficientFile);
     }
     const fs::path& folder() const { return folder_.path(); }
 
@@ -65,15 +75,24 @@ private:
     ScratchFolder folder_;
 };
 
-// Columns 16 to 83 of a map record (D to eF) against the curve line after its
-// year (F8.1): the same six fields, character for character.
+// A map record's element fields (D to eF) against the curve line after its year: the
+// same six fields, character for character.
 TEST_F(CurveWithTable, GridNodesGiveTheMapDigitsAtEveryDate) {
     struct Node {
         int lat, lon;
     };
+    constexpr int poleLat = static_cast<int>(kCapPoleLat);
+    constexpr int poleLon = static_cast<int>(kCapPoleLon);
     // The grid's corners, both nudged positions and their crossing, and inner nodes.
-    const std::vector<Node> nodes = {{35, -15}, {60, -15}, {35, 30}, {60, 30}, {45, 8},
-                                     {45, -15}, {52, 8},   {38, 22}, {57, -4}};
+    const std::vector<Node> nodes = {{grid::kFirstLat, grid::kFirstLon},
+                                     {grid::kLastLat, grid::kFirstLon},
+                                     {grid::kFirstLat, grid::kLastLon},
+                                     {grid::kLastLat, grid::kLastLon},
+                                     {poleLat, poleLon},
+                                     {poleLat, grid::kFirstLon},
+                                     {52, poleLon},
+                                     {38, 22},
+                                     {57, -4}};
     // The first and last epochs, one inside, and dates between epochs at both ends.
     const std::vector<double> dates = {0.0, 2.5, 12.5, 1000.0, 1337.5, 1897.5, 1900.0};
 
@@ -91,15 +110,18 @@ TEST_F(CurveWithTable, GridNodesGiveTheMapDigitsAtEveryDate) {
         const Outcome map =
             runProgram(ORMEDA_MAP_EXE, {.folder = folder(), .inputText = typed.str()});
         ASSERT_EQ(map.status, 0) << map.err;
-        const auto records = lines(readFile(folder() / "grid_ormeda.dat"));
-        ASSERT_EQ(records.size(), 1212u);
-        const std::string year = ormeda::fixedField(date, 8, 1);
+        const auto records = lines(readFile(folder() / kMapFile));
+        ASSERT_EQ(records.size(), kMapLines);
+        const std::string year = fixedField(date, grid::kTimeField);
+        const auto yearWidth = static_cast<std::size_t>(grid::kTimeField.width);
         for (std::size_t n = 0; n < nodes.size(); ++n) {
-            const std::size_t index = 16 + (nodes[n].lon + 15) * 26 + (nodes[n].lat - 35);
-            const std::string& record = records[index];
+            const auto k =
+                static_cast<std::size_t>(grid::kLatitudes * (nodes[n].lon - grid::kFirstLon) +
+                                         nodes[n].lat - grid::kFirstLat);
+            const std::string& record = records[kMapHeadLines + k];
             const auto& lineAt = curves[n][static_cast<std::size_t>(date / 2.5)];
-            ASSERT_EQ(lineAt.substr(0, 8), year);
-            EXPECT_EQ(lineAt.substr(8), record.substr(15))
+            ASSERT_EQ(lineAt.substr(0, yearWidth), year);
+            EXPECT_EQ(lineAt.substr(yearWidth), record.substr(kPositionWidth))
                 << "node " << nodes[n].lat << ", " << nodes[n].lon << " at " << date << " AD";
         }
     }
@@ -213,7 +235,7 @@ TEST_F(CurveWithTable, OutputFileIsWrittenWhole) {
         names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"ORMEDA_coeff.inp", "curve.txt"}));
+    EXPECT_EQ(names, (std::vector<std::string>{kCoefficientFile, "curve.txt"}));
 }
 
 TEST(Curve, TableFaultsEndWithStatusOneAndLeaveNoFile) {
@@ -221,8 +243,8 @@ TEST(Curve, TableFaultsEndWithStatusOneAndLeaveNoFile) {
     const Outcome missing = curve(folder.path(), "50 10");
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.out, "");
-    EXPECT_NE(missing.err.find("ORMEDA_coeff.inp"), std::string::npos) << missing.err;
-    EXPECT_FALSE(fs::exists(folder.path() / "ORMEDA_coeff.inp")) << "the table was created";
+    EXPECT_NE(missing.err.find(kCoefficientFile), std::string::npos) << missing.err;
+    EXPECT_FALSE(fs::exists(folder / kCoefficientFile)) << "the table was created";
 
     std::ofstream(folder.path() / "short.inp") << "1 2 3\n";
     const Outcome shortTable = curve(folder.path(), "50 10 --table short.inp");

@@ -27,7 +27,8 @@ TEST(GridRecord, FieldsInTheirColumns) {
                     "         .00");
     EXPECT_EQ(line.substr(0, 15), "  35.00  -15.00");
     // A field too wide for its columns fills them with asterisks, the others stay.
-    const std::string wide = formatGridRecord({45.001, 8.001, 1e9, 0, 0, 0, 0, 0});
+    const std::string wide =
+        formatGridRecord({{grid::kNudgedLat, grid::kNudgedLon}, {1e9, 0, 0, 0, 0, 0}});
     EXPECT_EQ(wide.substr(0, 25), "  45.00    8.00**********");
     EXPECT_EQ(wide.size(), static_cast<std::size_t>(grid::kRecordLength));
 }

@@ -4,6 +4,7 @@
 // fractional date and at the last epoch, and the same bytes when run again.
 #include "coefficient_table.hpp"
 #include "map_file.hpp"
+#include "map_text.hpp"
 #include "program_runner.hpp"
 #include "scratch_folder.hpp"
 
@@ -71,7 +72,7 @@ TEST_P(MapRegressionTest, WritesTheGoldenMapAndTheSameBytesWhenRunAgain) {
          at = golden.find("\r\n", at + 2)) {
         ++lines;
     }
-    ASSERT_EQ(lines, 1212u) << "golden file " << c.golden;
+    ASSERT_EQ(lines, testing::kMapLines) << "golden file " << c.golden;
 
     ScratchFolder folder;
     writeFile(folder / kCoefficientFile, table);

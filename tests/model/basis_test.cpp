@@ -2,7 +2,9 @@
 // the basis against an independent reference (mpmath Ferrers functions, numerical
 // gradient of the potential; tests/data/model_reference.txt) and its invariants.
 #include "cap_basis.hpp"
+#include "cap_model.hpp"
 #include "fresh_state.hpp"
+#include "map_grid.hpp"
 #include "reference_lines.hpp"
 
 #include <gtest/gtest.h>
@@ -15,8 +17,6 @@ namespace {
 
 using testing::readReferenceLines;
 using testing::ReferenceLine;
-
-constexpr double kReferenceRadius = 6371.0087714;
 
 TEST(CAPTAB, HoldsTheWidenedSinglePrecisionDegrees) {
     DegreeTable table;
@@ -59,7 +59,7 @@ std::vector<ReferenceNode> referenceNodes() {
 CapBasis basisAt(double phi, double lambda, NodeFrames& frames) {
     DegreeTable degrees;
     CAPTAB(degrees);
-    frames.cap.CAPSET(45.0, 8.0);
+    frames.cap.CAPSET(kCapPoleLat, kCapPoleLon);
     CapBasis basis;
     CAPBAS(frames, degrees, phi, lambda, basis);
     return basis;
@@ -95,33 +95,30 @@ TEST(CAPBAS, InvariantsOverTheWholeGrid) {
     ormeda::testing::FreshState state;
     double largestColat = 0.0;
     double smallestColat = 90.0;
-    for (int lon = -15; lon <= 30; ++lon) {
-        for (int lat = 35; lat <= 60; ++lat) {
-            const double phi = (lat == 45) ? 45.001 : lat;
-            const double lambda = (lon == 8) ? 8.001 : lon;
-            NodeFrames frames;
-            const CapBasis basis = basisAt(phi, lambda, frames);
-            // The constant term is purely radial; the zonal terms have no east component.
-            ASSERT_EQ(basis.north(1), 0.0);
-            ASSERT_EQ(basis.east(1), 0.0);
-            ASSERT_EQ(basis.east(2), 0.0);
-            ASSERT_EQ(basis.east(5), 0.0);
-            ASSERT_EQ(basis.down(1), -std::pow(kReferenceRadius / basis.radius, 2.0));
-            for (int j = 1; j <= kBasisTerms; ++j) {
-                ASSERT_TRUE(std::isfinite(basis.north(j)) && std::isfinite(basis.east(j)) &&
-                            std::isfinite(basis.down(j)))
-                    << phi << " " << lambda << " j=" << j;
-            }
-            largestColat = std::max(largestColat, basis.capColat);
-            smallestColat = std::min(smallestColat, basis.capColat);
-            const double q = kReferenceRadius / basis.radius;
-            if (lat == 35) {
-                EXPECT_LT(q, 1.0);
-                EXPECT_GT(q, 0.9999);
-            }
-            if (lat == 60) {
-                EXPECT_NEAR(q, 1.0014, 0.0001);
-            }
+    for (int k = 0; k < grid::kNodes; ++k) {
+        const auto [phi, lambda] = grid::node(k);
+        NodeFrames frames;
+        const CapBasis basis = basisAt(phi, lambda, frames);
+        // The constant term is purely radial; the zonal terms have no east component.
+        ASSERT_EQ(basis.north(1), 0.0);
+        ASSERT_EQ(basis.east(1), 0.0);
+        ASSERT_EQ(basis.east(2), 0.0);
+        ASSERT_EQ(basis.east(5), 0.0);
+        ASSERT_EQ(basis.down(1), -std::pow(kCapReferenceRadius / basis.radius, 2.0));
+        for (int j = 1; j <= kBasisTerms; ++j) {
+            ASSERT_TRUE(std::isfinite(basis.north(j)) && std::isfinite(basis.east(j)) &&
+                        std::isfinite(basis.down(j)))
+                << phi << " " << lambda << " j=" << j;
+        }
+        largestColat = std::max(largestColat, basis.capColat);
+        smallestColat = std::min(smallestColat, basis.capColat);
+        const double q = kCapReferenceRadius / basis.radius;
+        if (phi == grid::kFirstLat) {
+            EXPECT_LT(q, 1.0);
+            EXPECT_GT(q, 0.9999);
+        }
+        if (phi == grid::kLastLat) {
+            EXPECT_NEAR(q, 1.0014, 0.0001);
         }
     }
     // The grid stays well inside the 40-degree cap, and off its pole.
@@ -135,7 +132,7 @@ TEST(CAPBAS, SineTermsVanishOnThePoleMeridian) {
     ormeda::testing::FreshState state;
     for (double phi : {35.0, 38.0, 52.0, 60.0}) {
         NodeFrames frames;
-        const CapBasis basis = basisAt(phi, 8.001, frames);
+        const CapBasis basis = basisAt(phi, grid::kNudgedLon, frames);
         EXPECT_TRUE(std::fabs(basis.capLon) < 0.02 || std::fabs(basis.capLon) > 179.98)
             << basis.capLon;
         for (auto [sine, cosine] : {std::pair{4, 3}, {7, 6}, {9, 8}}) {

@@ -1,8 +1,10 @@
 // Field elements and their errors: against an independent reference (field vector
 // projected on the geodetic axes; tests/data/model_reference.txt), and the properties
 // that hold for any coefficients: zero uncertainties, scaling, a purely radial field.
+#include "cap_model.hpp"
 #include "elmerr.hpp"
 #include "fresh_state.hpp"
+#include "map_grid.hpp"
 #include "reference_lines.hpp"
 
 #include <gtest/gtest.h>
@@ -36,7 +38,7 @@ Node nodeAt(double phi, double lambda) {
     DegreeTable degrees;
     CAPTAB(degrees);
     Node node;
-    node.frames.cap.CAPSET(45.0, 8.0);
+    node.frames.cap.CAPSET(kCapPoleLat, kCapPoleLon);
     CAPBAS(node.frames, degrees, phi, lambda, node.basis);
     return node;
 }
@@ -103,7 +105,10 @@ TEST(ELMERR, ZeroUncertaintiesGiveZeroErrors) {
     for (int c = 11; c <= 20; ++c) {
         row(c) = 0.0;
     }
-    for (auto [phi, lambda] : {std::pair{35.0, -15.0}, {45.001, 8.001}, {60.0, 30.0}}) {
+    // The grid's first node, the node on the cap pole's crossing and the grid's last node.
+    for (const grid::Position at :
+         {grid::node(0), grid::nudged(kCapPoleLat, kCapPoleLon), grid::node(grid::kNodes - 1)}) {
+        const auto [phi, lambda] = at;
         Node node = nodeAt(phi, lambda);
         FieldElements e;
         ELMERR(node.frames, node.basis, row, phi, e);
@@ -156,12 +161,12 @@ TEST(ELMERR, RadialFieldLeansByTheAngleBetweenVerticals) {
     row(2) = 1.0;
     row(12) = 0.01;
     const double delta45 = 0.1924232169267333367; // degrees, geodetic latitude 45
-    Node node = nodeAt(45.0, 8.001);
+    Node node = nodeAt(45.0, grid::kNudgedLon);
     FieldElements e;
     ELMERR(node.frames, node.basis, row, 45.0, e);
     EXPECT_NEAR(e.I, 90.0 - delta45, 1e-10);
     EXPECT_EQ(e.D, 0.0);
-    const double q = 6371.0087714 / node.basis.radius;
+    const double q = kCapReferenceRadius / node.basis.radius;
     EXPECT_NEAR(e.F, 0.05 * q * q, 1e-15);
     EXPECT_GT(e.eI, 0.0);
 }

@@ -1,8 +1,11 @@
 // Geodetic <-> geocentric and geographic <-> cap frame conversions against closed forms
 // and vector-geometry references (tests/data/model_reference.txt), and round trips of
 // the remembered rotations.
+#include "angles.hpp"
 #include "cap_frame.hpp"
+#include "cap_model.hpp"
 #include "geodetic_frame.hpp"
+#include "map_grid.hpp"
 #include "reference_lines.hpp"
 
 #include <gtest/gtest.h>
@@ -12,7 +15,9 @@
 namespace ormeda {
 namespace {
 
-constexpr double kDegToRad = 0.017453292519943295;
+// The cases on the model's cap pole are worked out for 45 N 8 E.
+static_assert(kCapPoleLat == 45.0 && kCapPoleLon == 8.0);
+
 constexpr double kAngleTolDeg = 1e-12; // degrees
 constexpr double kRadiusTolKm = 1e-9;  // km
 constexpr double kUnitTol = 1e-14;     // dimensionless rotation entries
@@ -72,7 +77,7 @@ TEST(GDGC, SouthernLatitudeAboveEllipsoidAndRoundTrip) {
     EXPECT_NEAR(Z, 1.0, kUnitTol);
 
     // GCGDV undoes the rotation of the latest GDGC at any latitude.
-    for (double phi : {-89.5, -45.0, 12.5, 45.001, 60.0, 89.999}) {
+    for (double phi : {-89.5, -45.0, 12.5, grid::kNudgedLat, 60.0, 89.999}) {
         for (auto [x0, z0] : {std::pair{1.0, 0.0}, {0.0, 1.0}, {-0.3, 0.7}, {12.0, -5.0}}) {
             frame.GDGC(phi, 0.0, x0, z0, psi, r, Xc, Zc);
             frame.GCGDV(Xc, Zc, X, Z);
@@ -154,16 +159,16 @@ TEST(GEOCAP, MatchesVectorGeometry) {
 
 TEST(GEOCAP, PoleMeridianAndGeographicNorthPole) {
     CapFrame frame;
-    frame.CAPSET(45.0, 8.0);
+    frame.CAPSET(kCapPoleLat, kCapPoleLon);
     double lat = 0, lon = 0, Uc = 0, Vc = 0;
     // South of the pole on its meridian: cap longitude 0, axes aligned.
-    frame.GEOCAP(30.0, 8.0, 0.0, 0.0, lat, lon, Uc, Vc);
+    frame.GEOCAP(30.0, kCapPoleLon, 0.0, 0.0, lat, lon, Uc, Vc);
     EXPECT_NEAR(lat, 75.0, 1e-12);
     EXPECT_EQ(lon, 0.0);
     EXPECT_NEAR(frame.state().cosGamma, 1.0, 1e-14);
     EXPECT_EQ(frame.state().sinGamma, 0.0);
     // North of it: cap longitude -180, axes reversed.
-    frame.GEOCAP(60.0, 8.0, 0.0, 0.0, lat, lon, Uc, Vc);
+    frame.GEOCAP(60.0, kCapPoleLon, 0.0, 0.0, lat, lon, Uc, Vc);
     EXPECT_NEAR(lat, 75.0, 1e-12);
     EXPECT_EQ(lon, -180.0);
     EXPECT_NEAR(frame.state().cosGamma, -1.0, 1e-14);
@@ -177,7 +182,7 @@ TEST(GEOCAP, PoleMeridianAndGeographicNorthPole) {
     EXPECT_EQ(Uc, std::cos(gamma));
     EXPECT_EQ(Vc, std::sin(gamma));
     // Repeating CAPSET with the same pole leaves the last rotation in place.
-    frame.CAPSET(45.0, 8.0);
+    frame.CAPSET(kCapPoleLat, kCapPoleLon);
     EXPECT_EQ(frame.state().cosGamma, std::cos(gamma));
 }
 
@@ -207,7 +212,7 @@ TEST(GEOCAP, GuardedCasesKeepEveryArgumentInRange) {
     }
     // The geographic south pole lies at minus the pole's latitude on cap longitude 0.
     CapFrame frame;
-    frame.CAPSET(45.0, 8.0);
+    frame.CAPSET(kCapPoleLat, kCapPoleLon);
     double lat = 0, lon = 0, Uc = 0, Vc = 0;
     frame.GEOCAP(-90.0, 20.0, 1.0, 0.0, lat, lon, Uc, Vc);
     EXPECT_EQ(lat, -45.0);

@@ -47,11 +47,13 @@ TEST_P(ExactChain, MapEqualsIndependentFieldToThePrintedDigit) {
     testing::writeFile(dir / kCoefficientFile, testing::straightLineTableText());
     const testing::RunResult run = runOrmedaIn(dir.path(), date);
     ASSERT_EQ(run.status, 0) << run.describe();
-    const std::vector<MapRecord> map = readMap(dir.path() / "grid_ormeda.dat");
-    ASSERT_EQ(map.size(), static_cast<std::size_t>(kGridNodes));
+    const std::vector<MapRecord> map = readMap(dir / kMapFile);
+    ASSERT_EQ(map.size(), static_cast<std::size_t>(grid::kNodes));
 
     const std::array<real, 10> g = coefficientsAt(std::stod(date));
     const std::array<real, 9> coefficients{g[1], g[2], g[3], g[4], g[5], g[6], g[7], g[8], g[9]};
+    // The documented pole, 45 N 8 E, given here on its own: the reference does not take
+    // the model's constants.
     const CapRotation rot = capRotation(45.0L, 8.0L);
     auto potential = [&](Vec3 p) { return capPotential(coefficients, rot, p); };
 
@@ -59,10 +61,8 @@ TEST_P(ExactChain, MapEqualsIndependentFieldToThePrintedDigit) {
     int halfPoints = 0; // printed the other way, within 1e-6 of a half-point
     double largest = 0.0;
     real minD = 1e9L, maxD = -1e9L, minI = 1e9L, maxI = -1e9L;
-    for (int k = 0; k < kGridNodes; ++k) {
-        double lat = 0.0;
-        double lon = 0.0;
-        nodePosition(k, lat, lon);
+    grid::forEachNode([&](int k, const grid::Position& at) {
+        const auto [lat, lon] = at;
         const Vec3 p = ellipsoidPoint(lat, lon);
         const Vec3 field = g[0] * gradient(potential, p);
         const Elements ref = elementsAt(field, lat, lon);
@@ -85,7 +85,7 @@ TEST_P(ExactChain, MapEqualsIndependentFieldToThePrintedDigit) {
                               << printed[f] << ", reference " << static_cast<double>(expected[f]);
             }
         }
-    }
+    });
     EXPECT_EQ(failures, 0) << "fields off by more than the printed digit";
     std::printf("date %s: D %.2Lf to %.2Lf, I %.2Lf to %.2Lf; largest |printed - reference| "
                 "%.6f, %d printed the other way at a half-point\n",

@@ -32,9 +32,9 @@ std::vector<std::vector<double>> readTable(const std::filesystem::path& file) {
 
 TEST(DemonstrationTable, RegeneratingGivesTheSameNumbers) {
     const std::filesystem::path committed =
-        std::filesystem::path(ORMEDA_SOURCE_DIR) / "data" / "ORMEDA_coeff.inp";
+        std::filesystem::path(ORMEDA_SOURCE_DIR) / "data" / kCoefficientFile;
     testing::ScratchFolder dir;
-    const std::filesystem::path fresh = dir.path() / "ORMEDA_coeff.inp";
+    const std::filesystem::path fresh = dir / kCoefficientFile;
     const testing::RunResult run =
         testing::runProgram(ORMEDA_MAKE_TABLE, {.arguments = {fresh.string()}});
     ASSERT_EQ(run.status, 0) << run.describe();
