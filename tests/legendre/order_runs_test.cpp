@@ -20,11 +20,11 @@ using detail::XDPQDEG;
 using detail::XDQDEG;
 using detail::XDQORD;
 using testing::EntryRun;
+using testing::kHalfPi;
+using testing::kP;
+using testing::kQ;
 using testing::LibraryState;
 
-constexpr double kHalfPi = 1.5707963267948966;
-constexpr int kP = kLegendrePNegativeOrder;
-constexpr int kQ = kLegendreQ;
 const double kAngles[] = {1e-3, 0.2, 0.6, 1.2, kHalfPi};
 
 // The arguments XDLEGF hands on with the angle.

@@ -24,14 +24,14 @@ using detail::remainderByOne;
 using detail::XDDIGAM;
 using detail::XDPQDEG;
 using testing::EntryRun;
+using testing::kHalfPi;
+using testing::kP;
+using testing::kQ;
 using testing::LibraryState;
 
-constexpr double kHalfPi = 1.5707963267948966;
 constexpr long double kEuler = 0.57721566490153286060651209008240243L; // Euler's gamma
 constexpr long double kLn2 = 0.69314718055994530941723212145817657L;
 constexpr long double kPi = 3.14159265358979323846264338327950288L;
-constexpr int kP = kLegendrePNegativeOrder;
-constexpr int kQ = kLegendreQ;
 
 // The digamma order and shift limit that XDPQDEG uses with 53 mantissa bits.
 constexpr int kDigammaOrder = 6;
