@@ -49,8 +49,4 @@ struct EntryRun {
     std::vector<int> iaux;
 };
 
-inline long double relativeError(long double got, long double expected) {
-    return std::fabs(got - expected) / std::fabs(expected);
-}
-
 } // namespace ormeda::testing

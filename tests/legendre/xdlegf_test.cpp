@@ -1,9 +1,11 @@
 // The Legendre driver: which requests it refuses and how, the angle range with its
 // console line, the integer-degree rules, and spot values of the cap model's kind.
+#include "close_to.hpp"
 #include "error_stops.hpp"
 #include "fresh_state.hpp"
 #include "library_run.hpp"
 #include "program_stop.hpp"
+#include "tolerances.hpp"
 #include "xdlegf.hpp"
 
 #include <gtest/gtest.h>
@@ -146,7 +148,7 @@ double one(double dnu1, int mu, double theta, int id, int* index = nullptr) {
 TEST(XdlegfTest, AcceptsTheEdgesOfItsRanges) {
     FreshState state;
     // theta = pi/2 exactly: P^1_1(0) = -1.
-    EXPECT_DOUBLE_EQ(one(1.0, 1, kHalfPi, 3), -1.0);
+    EXPECT_CLOSE_REL(one(1.0, 1, kHalfPi, 3), -1.0, testing::kTol2Eps);
     // Degree -1 is degree 0 (P_(-nu-1) = P_nu): P_(-1) = 1 in both P kinds, and
     // P^1_(-1) = P^1_0 = 0.
     EXPECT_EQ(one(-1.0, 0, 0.5, 1), 1.0);
@@ -157,7 +159,7 @@ TEST(XdlegfTest, AcceptsTheEdgesOfItsRanges) {
     XDLEGF(-1.0, 2, 0, 0, 0.5, 3, prin, iaux);
     EXPECT_EQ(prin[0], 1.0);
     EXPECT_EQ(prin[1], 1.0);
-    EXPECT_DOUBLE_EQ(prin[2], std::cos(0.5));
+    EXPECT_CLOSE_REL(prin[2], std::cos(0.5), testing::kTol2Eps);
     // Q accepts any degree above -1; P^(-mu) any degree from -1 on.
     EXPECT_TRUE(std::isfinite(one(-0.999, 0, 0.5, 2)));
     EXPECT_TRUE(std::isfinite(one(2.5, 1, 0.5, 2)));
@@ -202,7 +204,7 @@ TEST(XdlegfTest, CapModelRequestMatchesHighPrecisionValues) {
         int index = kMarkIndex;
         const double got = one(v.nu, v.mu, v.theta, 3, &index);
         EXPECT_EQ(index, 0);
-        EXPECT_NEAR(got, v.value, 1e-14 * std::fabs(v.value))
+        EXPECT_CLOSE_REL(got, v.value, testing::kTol32Eps)
             << "nu " << v.nu << " mu " << v.mu << " theta " << v.theta;
     }
 }

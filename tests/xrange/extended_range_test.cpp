@@ -1,12 +1,14 @@
 // Extended-range numbers: the one-time set-up with its defaults and its errors, the
 // adjust, add and plain-form operations on the program's parameters, and the same
 // operations fed with extreme operands.
+#include "close_to.hpp"
 #include "error_stops.hpp"
 #include "extended_range.hpp"
 #include "extended_values.hpp"
 #include "fresh_state.hpp"
 #include "program_stop.hpp"
 #include "time_limit.hpp"
+#include "tolerances.hpp"
 
 #include <gtest/gtest.h>
 
@@ -287,7 +289,7 @@ TEST_F(OperationsTest, XdsumAgreesWithWideArithmetic) {
         const long double scale = std::max(std::fabs(std::ldexp(static_cast<long double>(x), ix)),
                                            std::fabs(std::ldexp(static_cast<long double>(y), iy)));
         // One rounding of each operand on its way and one of the sum.
-        ASSERT_LE(std::fabs(got - wide), 4.0L * DBL_EPSILON * scale)
+        ASSERT_CLOSE(got, wide, testing::kTol4Eps * scale)
             << describe(x, ix) << " + " << describe(y, iy) << " gave " << describe(z, iz);
         if (z != 0.0 && std::fabs(z) >= p2(-1533) && std::fabs(z) < p2(1533)) {
             ASSERT_TRUE(std::fabs(z) >= bandLow && std::fabs(z) < bandHigh) << describe(z, iz);
@@ -518,7 +520,7 @@ TEST_F(ExtremeOperandsTest, XdsumOfExtremeOperands) {
                 call.x == 0.0
                     ? 0.0
                     : std::ldexp(call.x / big, int(static_cast<long long>(call.ix) - bigIndex));
-            EXPECT_NEAR(got, expected, 8 * DBL_EPSILON)
+            EXPECT_CLOSE(got, expected, testing::kTol8Eps)
                 << what << " -> " << describe(call.x, call.ix);
         }
     }
