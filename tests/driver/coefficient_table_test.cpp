@@ -1,9 +1,11 @@
 // Loading the coefficient table (read-only, every failure reported) and interpolating
 // it to a date: the epochs themselves, half-way points and continuity across epochs.
+#include "close_to.hpp"
 #include "coefficient_table.hpp"
 #include "program_stop.hpp"
 #include "scratch_folder.hpp"
 #include "tables.hpp"
+#include "tolerances.hpp"
 
 #include <gtest/gtest.h>
 
@@ -201,21 +203,27 @@ TEST(EpochInterpolation, HalfWayIsTheMean) {
 }
 
 // Dates just below and just above an epoch approach that epoch's row from both sides:
-// the interpolation has no jump where the base row changes.
+// the interpolation has no jump where the base row changes. Beyond the distance to the
+// epoch, the weight and the step along the row are rounded once each (relative to the
+// row's value; largest measured 0.86 epsilon).
+constexpr double kInterpolationTol = testing::kTol4Eps;
+
 TEST(EpochInterpolation, ContinuousAcrossEpochs) {
     const CoefficientTable table = sampleTable();
     for (const double epoch : {5.0, 10.0, 500.0, 1895.0}) {
-        const int i = static_cast<int>(epoch / 5.0) + 1;
+        const int i = static_cast<int>(epoch / kEpochStep) + 1;
         for (const double delta : {1e-6, 1e-9}) {
             for (const double T : {epoch - delta, epoch + delta}) {
                 const EpochRow row = interpolateEpoch(table, T);
                 for (int j = 1; j <= kTableColumns; ++j) {
-                    // Slope per year times the distance, plus rounding of the weight.
+                    // Slope per year times the distance, plus the roundings of the weight
+                    // and of the step along the row.
                     const double slope = std::max(std::fabs(table(i, j) - table(i - 1, j)),
                                                   std::fabs(table(i + 1, j) - table(i, j))) /
-                                         5.0;
-                    const double tolerance = slope * delta * (1 + 1e-6) + 4e-13 * table(i, j);
-                    EXPECT_NEAR(row(j), table(i, j), tolerance)
+                                         kEpochStep;
+                    const double tolerance =
+                        slope * std::fabs(T - epoch) + kInterpolationTol * table(i, j);
+                    EXPECT_CLOSE(row(j), table(i, j), tolerance)
                         << "epoch " << epoch << ", T " << T << ", column " << j;
                 }
             }
@@ -224,14 +232,14 @@ TEST(EpochInterpolation, ContinuousAcrossEpochs) {
         for (const double T : {std::nextafter(epoch, 0.0), std::nextafter(epoch, 2000.0)}) {
             const EpochRow row = interpolateEpoch(table, T);
             for (int j = 1; j <= kTableColumns; ++j) {
-                EXPECT_NEAR(row(j), table(i, j), 1e-12 * table(i, j));
+                EXPECT_CLOSE_REL(row(j), table(i, j), kInterpolationTol);
             }
         }
     }
     // Just below the last epoch the base row is 380, and row 381 is approached.
     const EpochRow last = interpolateEpoch(table, std::nextafter(1900.0, 0.0));
     for (int j = 1; j <= kTableColumns; ++j) {
-        EXPECT_NEAR(last(j), table(381, j), 1e-12 * table(381, j));
+        EXPECT_CLOSE_REL(last(j), table(kTableRows, j), kInterpolationTol);
     }
 }
 

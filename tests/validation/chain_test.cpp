@@ -35,9 +35,11 @@ std::array<real, 10> coefficientsAt(double date) {
     return g;
 }
 
-// Two decimals are printed, rounded half away from zero; a value within 1e-6 of a
-// half-point may print either way.
-constexpr double kPrintTolerance = 0.005 + 1e-6;
+// Two decimals are printed, rounded half away from zero: half a hundredth; a value
+// within a millionth of a half-point may print either way.
+constexpr double kHalfHundredth = 0.005;
+constexpr double kHalfPointSlack = 1e-6;
+constexpr double kPrintTolerance = kHalfHundredth + kHalfPointSlack;
 
 class ExactChain : public ::testing::TestWithParam<const char*> {};
 
@@ -58,7 +60,7 @@ TEST_P(ExactChain, MapEqualsIndependentFieldToThePrintedDigit) {
     auto potential = [&](Vec3 p) { return capPotential(coefficients, rot, p); };
 
     int failures = 0;
-    int halfPoints = 0; // printed the other way, within 1e-6 of a half-point
+    int halfPoints = 0; // printed the other way, within the slack of a half-point
     double largest = 0.0;
     real minD = 1e9L, maxD = -1e9L, minI = 1e9L, maxI = -1e9L;
     grid::forEachNode([&](int k, const grid::Position& at) {
@@ -77,7 +79,7 @@ TEST_P(ExactChain, MapEqualsIndependentFieldToThePrintedDigit) {
         for (std::size_t f = 0; f < 5; ++f) {
             const double deviation = static_cast<double>(std::fabs(printed[f] - expected[f]));
             largest = std::max(largest, deviation);
-            if (deviation > 0.005 && deviation <= kPrintTolerance) {
+            if (deviation > kHalfHundredth && deviation <= kPrintTolerance) {
                 ++halfPoints;
             }
             if (!(deviation <= kPrintTolerance) && ++failures <= 5) {
