@@ -281,13 +281,9 @@ TEST_F(Run, MapOnFullDevice) {
     EXPECT_EQ(r.console, "");
 }
 
-using ormeda::testing::FullDisk;
-
 TEST_F(Run, StandardOutputFails) {
-    FullDisk disk;
-    std::ostream out(&disk);
-    Console console(out);
-    const RunResult r = runWith("1000\n", model_, &console);
+    testing::FullDiskConsole full;
+    const RunResult r = runWith("1000\n", model_, &full.console());
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, std::string("run-time error: cannot write to standard output: ") +
                          std::strerror(ENOSPC) + "\n");
