@@ -45,7 +45,8 @@ struct RunResult {
     std::string out; // standard output, when captured
     std::string err; // standard error, always captured
 
-    // How the run ended and the start of what it wrote, for a failure message.
+    // How the run ended, the start of standard error and the end of standard output,
+    // for a failure message.
     std::string describe() const;
 };
 
