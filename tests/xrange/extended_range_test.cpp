@@ -487,8 +487,10 @@ TEST_F(ExtremeOperandsTest, XdsumOfExtremeOperands) {
     for (const auto& [x, ix] : operands) {
         for (const auto& [y, iy] : operands) {
             const auto what = "XDSUM" + describe(x, ix) + " + " + describe(y, iy);
-            const auto call = callRange(
-                [&](auto& range, double& z, int& iz) { range.XDSUM(x, ix, y, iy, z, iz); });
+            const auto call =
+                callRange([&, x = x, ix = ix, y = y, iy = iy](auto& range, double& z, int& iz) {
+                    range.XDSUM(x, ix, y, iy, z, iz);
+                });
             if (!call.outcome.returned) {
                 expectErrorStop(call.outcome, kIndexOverflow, what);
                 // Only a sum at the top of the range may overflow its index.
