@@ -14,8 +14,7 @@
 
 namespace ormeda::testing {
 
-inline constexpr std::size_t kMapBannerLines = 11;
-inline constexpr std::size_t kMapTimeLine = 11;  // 0-based, after the banner
+inline constexpr std::size_t kMapTimeLine = 11;  // 0-based: after the eleven banner lines
 inline constexpr std::size_t kMapHeadLines = 16; // banner, time line and header
 inline constexpr std::size_t kMapLines = kMapHeadLines + grid::kNodes; // 1212
 // A record's first columns: the latitude and longitude fields.
