@@ -1,10 +1,13 @@
 // CAPLEG and its helpers: integer degrees against closed forms, real degrees against
 // mpmath (tests/data/capleg_reference.txt), the cap's boundary conditions at 40 degrees,
 // ln Gamma, and the warning for a value handed back in extended form.
+#include "angles.hpp"
 #include "capleg.hpp"
+#include "close_to.hpp"
 #include "fresh_state.hpp"
 #include "process_wide.hpp"
 #include "reference_lines.hpp"
+#include "tolerances.hpp"
 #include "xdlegf.hpp"
 
 #include <gtest/gtest.h>
@@ -20,10 +23,29 @@
 namespace ormeda {
 namespace {
 
+using testing::kTol32Eps;
+using testing::kTol4Eps;
+using testing::kTol512Eps;
+using testing::kTol8Eps;
 using testing::readReferenceLines;
 using testing::withTag;
 
-constexpr double kDeg = 3.141592653589793 / 180.0;
+// ln Gamma comes from the Lanczos sum, whose absolute error grows with its argument:
+// about 1e-14 up to 7.1 (the arguments n + m + 1 of the cap's degrees lie below) and a few
+// 1e-13 at 11.25, the largest argument here. A Schmidt factor carries it into values of
+// order 1; the derivative and m P / sin(theta) combine terms of up to five times that
+// error. The largest errors measured are under half of each tolerance.
+constexpr double kLnGammaTol = 1e-13;  // ln Gamma itself, arguments up to 12
+constexpr double kLnFactorTol = 1e-12; // ln of a Schmidt factor, arguments up to 11.25
+constexpr double kCapLnGammaArguments = 7.1;
+constexpr double kCapFactorTol = 2e-14; // a value through its factor, arguments up to 7.1
+constexpr double kFactorTol = 3e-12;    // the same beyond
+constexpr double kDerivativeSlack = 5.0;
+
+// The cap's degrees are the roots of the boundary conditions rounded to single precision
+// (relative 6e-8): the value or the slope at 40 degrees vanishes to that order only.
+constexpr double kBoundaryValueTol = 1e-7;
+constexpr double kBoundarySlopeTol = 1e-6;
 
 struct ClosedForm {
     int m;
@@ -41,8 +63,8 @@ std::vector<ClosedForm> closedForms() {
     rows.push_back({0, 1.0, 30.0, r3 / 2.0, -0.5, 0.0});
     rows.push_back({1, 2.0, 30.0, 0.75, r3 / 2.0, 1.5});
     for (double theta : {0.5, 12.0, 40.0, 75.0, 90.0}) {
-        const double c = std::cos(theta * kDeg);
-        const double s = std::sin(theta * kDeg);
+        const double c = std::cos(theta * kDegToRad);
+        const double s = std::sin(theta * kDegToRad);
         rows.push_back({0, 2.0, theta, (3.0 * c * c - 1.0) / 2.0, -3.0 * c * s, 0.0});
         rows.push_back({1, 2.0, theta, r3 * s * c, r3 * (c * c - s * s), r3 * c});
         const double k31 = std::sqrt(3.0 / 8.0);
@@ -62,9 +84,11 @@ TEST(CAPLEG, IntegerDegreesMatchClosedForms) {
                      << "n=" << row.n << " m=" << row.m << " theta=" << row.theta);
         double P = 0, dP = 0, mPs = 0;
         CAPLEG(row.m, row.n, row.theta, P, dP, mPs);
-        EXPECT_NEAR(P, row.P, 1e-13);
-        EXPECT_NEAR(dP, row.dP, 1e-12);
-        EXPECT_NEAR(mPs, row.mPs, 1e-12);
+        // Values of order 1 at degrees whose Schmidt factor is exact but for rounding;
+        // the derivative combines two terms. Largest measured 2, 99 and 6 epsilon.
+        EXPECT_CLOSE(P, row.P, kTol8Eps);
+        EXPECT_CLOSE(dP, row.dP, kTol512Eps);
+        EXPECT_CLOSE(mPs, row.mPs, kTol32Eps);
     }
     EXPECT_EQ(state.transcript(), "");
 }
@@ -79,15 +103,14 @@ TEST(CAPLEG, RealDegreesMatchFerrersFunctions) {
         SCOPED_TRACE(::testing::Message() << "n=" << r.v[1] << " m=" << m << " theta=" << r.v[2]);
         double P = 0, dP = 0, mPs = 0;
         CAPLEG(m, r.v[1], r.v[2], P, dP, mPs);
-        // Values are of order 1. The Schmidt factor comes from the Lanczos ln Gamma,
-        // whose absolute error grows with its argument: about 1e-14 up to n + m + 1 = 7
-        // (the cap's degrees), 1e-12 at 11.25. The derivative and m P / sin(theta) lose
-        // up to a further 1 / sin(theta) near the pole.
-        const double lanczos = (r.v[1] + m + 1.0 > 7.1) ? 3e-12 : 2e-14;
-        const double slack = 1.0 / std::sin(r.v[2] * kDeg);
-        EXPECT_NEAR(P, r.v[3], lanczos * std::max(1.0, std::fabs(r.v[3])));
-        EXPECT_NEAR(dP, r.v[4], 5.0 * lanczos * slack * std::max(1.0, std::fabs(r.v[4])));
-        EXPECT_NEAR(mPs, r.v[5], 5.0 * lanczos * slack * std::max(1.0, std::fabs(r.v[5])));
+        // The derivative and m P / sin(theta) lose up to a further 1 / sin(theta) near
+        // the pole.
+        const double factorTol =
+            (r.v[1] + m + 1.0 > kCapLnGammaArguments) ? kFactorTol : kCapFactorTol;
+        const double slack = kDerivativeSlack / std::sin(r.v[2] * kDegToRad);
+        EXPECT_CLOSE(P, r.v[3], factorTol * std::max(1.0, std::fabs(r.v[3])));
+        EXPECT_CLOSE(dP, r.v[4], factorTol * slack * std::max(1.0, std::fabs(r.v[4])));
+        EXPECT_CLOSE(mPs, r.v[5], factorTol * slack * std::max(1.0, std::fabs(r.v[5])));
         if (m == 0) {
             EXPECT_EQ(mPs, 0.0);
         }
@@ -111,10 +134,10 @@ TEST(CAPLEG, CapDegreesMeetTheBoundaryConditionsAt40Degrees) {
         double P = 0, dP = 0, mPs = 0;
         CAPLEG(row.m, row.n, 40.0, P, dP, mPs);
         if (row.valueVanishes) {
-            EXPECT_LT(std::fabs(P), 1e-7) << row.n << " " << row.m;
+            EXPECT_CLOSE(P, 0.0, kBoundaryValueTol) << row.n << " " << row.m;
             EXPECT_GT(std::fabs(dP), 0.1);
         } else {
-            EXPECT_LT(std::fabs(dP), 1e-6) << row.n << " " << row.m;
+            EXPECT_CLOSE(dP, 0.0, kBoundarySlopeTol) << row.n << " " << row.m;
             EXPECT_GT(std::fabs(P), 0.1);
         }
     }
@@ -125,15 +148,13 @@ TEST(CAPNRM, MatchesGammaRatio) {
     for (const auto& r : withTag(readReferenceLines("capleg_reference.txt"), "capnrm")) {
         double lnK = 0, K = 0;
         CAPNRM(r.v[0], static_cast<int>(r.v[1]), lnK, K);
-        // ln Gamma is taken at up to n + m + 1 = 11.25 here, where the Lanczos sum's
-        // absolute error reaches a few 1e-13.
-        EXPECT_NEAR(lnK, r.v[2], 1e-12) << r.v[0] << " " << r.v[1];
+        EXPECT_CLOSE(lnK, r.v[2], kLnFactorTol) << r.v[0] << " " << r.v[1];
         EXPECT_EQ(K, std::exp(lnK));
     }
     // Integer degree: K_2^1 = sqrt(2 * 1! / 3!) = sqrt(1/3).
     double lnK = 0, K = 0;
     CAPNRM(2.0, 1, lnK, K);
-    EXPECT_NEAR(K, std::sqrt(1.0 / 3.0), 1e-14);
+    EXPECT_CLOSE(K, std::sqrt(1.0 / 3.0), kTol4Eps);
 }
 
 // A remembered factor has the bits of a fresh one, also for degrees that differ in
@@ -176,17 +197,17 @@ TEST(CAPLGM, MatchesLogGamma) {
     const auto rows = withTag(readReferenceLines("capleg_reference.txt"), "lngamma");
     ASSERT_EQ(rows.size(), 12u);
     for (const auto& r : rows) {
-        EXPECT_NEAR(CAPLGM(r.v[0]), r.v[1], 1e-13) << "x=" << r.v[0];
+        EXPECT_CLOSE(CAPLGM(r.v[0]), r.v[1], kLnGammaTol) << "x=" << r.v[0];
     }
-    EXPECT_NEAR(CAPLGM(1.0), 0.0, 1e-15);
-    EXPECT_NEAR(CAPLGM(2.0), 0.0, 1e-14);
+    EXPECT_CLOSE(CAPLGM(1.0), 0.0, kTol4Eps);
+    EXPECT_CLOSE(CAPLGM(2.0), 0.0, kTol8Eps);
 }
 
 TEST(CAPPNM, PassesTheLibraryValueWithItsPhase) {
     ormeda::testing::FreshState state;
     // Kind 3 carries (-1)^m: P_2^1(cos 60deg) = -3 cos sin = -3 sqrt(3)/4.
-    EXPECT_NEAR(CAPPNM(2.0, 1, 60.0 * kDeg), -3.0 * std::sqrt(3.0) / 4.0, 1e-14);
-    EXPECT_NEAR(CAPPNM(2.0, 0, 60.0 * kDeg), -0.125, 1e-14);
+    EXPECT_CLOSE(CAPPNM(2.0, 1, 60.0 * kDegToRad), -3.0 * std::sqrt(3.0) / 4.0, kTol4Eps);
+    EXPECT_CLOSE(CAPPNM(2.0, 0, 60.0 * kDegToRad), -0.125, kTol4Eps);
     EXPECT_EQ(state.transcript(), "");
 }
 
@@ -194,7 +215,7 @@ TEST(CAPPNM, WarnsAndKeepsThePrincipalPartOfAnExtendedValue) {
     // P_nu^m grows like (2m - 1)!!, beyond the double range for m = 200.
     const double nu = 250.5;
     const int m = 200;
-    const double thetaR = 80.0 * kDeg;
+    const double thetaR = 80.0 * kDegToRad;
     std::array<double, 1> prin{};
     std::array<int, 1> iaux{};
     {

@@ -1,17 +1,20 @@
 // ormeda-curve as a user runs it: a site on a grid node gives, at every date, the very
 // digits the map prints for that node; wrong command lines, a missing table and sites
 // outside the model's cap are refused with their documented statuses.
+#include "cap_model.hpp"
+#include "coefficient_table.hpp"
 #include "fixed_point.hpp"
+#include "map_file.hpp"
+#include "map_grid.hpp"
+#include "map_text.hpp"
+#include "program_runner.hpp"
+#include "scratch_folder.hpp"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,41 +22,17 @@
 namespace {
 
 namespace fs = std::filesystem;
+using ormeda::testing::readFile;
+using ormeda::testing::runProgram;
+using ormeda::testing::ScratchFolder;
+using ormeda::testing::words;
 
-const fs::path kDemoTable = fs::path(ORMEDA_SOURCE_DIR) / "data" / "ORMEDA_coeff.inp";
+using namespace ormeda;
+using ormeda::testing::kMapHeadLines;
+using ormeda::testing::kMapLines;
+using ormeda::testing::kPositionWidth;
 
-// A fresh folder for one test, removed afterwards.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::random_device seed;
-        path_ = fs::temp_directory_path() / ("ormeda-curve-test-" + std::to_string(seed()));
-        fs::create_directories(path_);
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-std::string quoted(const std::string& text) {
-    std::string out = "'";
-    for (const char c : text) {
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return out + "'";
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+const fs::path kDemoTable = fs::path(ORMEDA_SOURCE_DIR) / "data" / kCoefficientFile;
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
@@ -77,40 +56,18 @@ std::vector<std::string> dataLines(const std::string& text) {
     return out;
 }
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using Outcome = ormeda::testing::RunResult;
 
-// Runs `program` with `args` in `folder`, standard input from `input`.
-Outcome runIn(const fs::path& folder, const std::string& program, const std::string& args,
-              const std::string& input = "") {
-    const fs::path in = folder / ".stdin", out = folder / ".stdout", err = folder / ".stderr";
-    std::ofstream(in, std::ios::binary) << input;
-    const std::string command = "cd " + quoted(folder.string()) + " && " + quoted(program) + " " +
-                                args + " <" + quoted(in.string()) + " >" + quoted(out.string()) +
-                                " 2>" + quoted(err.string());
-    const int raw = std::system(command.c_str());
-    Outcome run;
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = readFile(out);
-    run.err = readFile(err);
-    fs::remove(in);
-    fs::remove(out);
-    fs::remove(err);
-    return run;
-}
-
+// Runs ormeda-curve in `folder` with the arguments in `args`, separated by blanks.
 Outcome curve(const fs::path& folder, const std::string& args) {
-    return runIn(folder, ORMEDA_CURVE_EXE, args);
+    return runProgram(ORMEDA_CURVE_EXE, {.arguments = words(args), .folder = folder});
 }
 
 class CurveWithTable : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(fs::exists(kDemoTable)) << "the demonstration table is missing: " << kDemoTable;
-        fs::copy_file(kDemoTable, folder_.path() / "ORMEDA_coeff.inp");
+        fs::copy_file(kDemoTable, folder_ / kCoefficientFile);
     }
     const fs::path& folder() const { return folder_.path(); }
 
@@ -118,15 +75,24 @@ private:
     ScratchFolder folder_;
 };
 
-// Columns 16 to 83 of a map record (D to eF) against the curve line after its
-// year (F8.1): the same six fields, character for character.
+// A map record's element fields (D to eF) against the curve line after its year: the
+// same six fields, character for character.
 TEST_F(CurveWithTable, GridNodesGiveTheMapDigitsAtEveryDate) {
     struct Node {
         int lat, lon;
     };
+    constexpr int poleLat = static_cast<int>(kCapPoleLat);
+    constexpr int poleLon = static_cast<int>(kCapPoleLon);
     // The grid's corners, both nudged positions and their crossing, and inner nodes.
-    const std::vector<Node> nodes = {{35, -15}, {60, -15}, {35, 30}, {60, 30}, {45, 8},
-                                     {45, -15}, {52, 8},   {38, 22}, {57, -4}};
+    const std::vector<Node> nodes = {{grid::kFirstLat, grid::kFirstLon},
+                                     {grid::kLastLat, grid::kFirstLon},
+                                     {grid::kFirstLat, grid::kLastLon},
+                                     {grid::kLastLat, grid::kLastLon},
+                                     {poleLat, poleLon},
+                                     {poleLat, grid::kFirstLon},
+                                     {52, poleLon},
+                                     {38, 22},
+                                     {57, -4}};
     // The first and last epochs, one inside, and dates between epochs at both ends.
     const std::vector<double> dates = {0.0, 2.5, 12.5, 1000.0, 1337.5, 1897.5, 1900.0};
 
@@ -141,17 +107,21 @@ TEST_F(CurveWithTable, GridNodesGiveTheMapDigitsAtEveryDate) {
     for (const double date : dates) {
         std::ostringstream typed;
         typed << date << "\n";
-        const Outcome map = runIn(folder(), ORMEDA_MAP_EXE, "", typed.str());
+        const Outcome map =
+            runProgram(ORMEDA_MAP_EXE, {.folder = folder(), .inputText = typed.str()});
         ASSERT_EQ(map.status, 0) << map.err;
-        const auto records = lines(readFile(folder() / "grid_ormeda.dat"));
-        ASSERT_EQ(records.size(), 1212u);
-        const std::string year = ormeda::fixedField(date, 8, 1);
+        const auto records = lines(readFile(folder() / kMapFile));
+        ASSERT_EQ(records.size(), kMapLines);
+        const std::string year = fixedField(date, grid::kTimeField);
+        const auto yearWidth = static_cast<std::size_t>(grid::kTimeField.width);
         for (std::size_t n = 0; n < nodes.size(); ++n) {
-            const std::size_t index = 16 + (nodes[n].lon + 15) * 26 + (nodes[n].lat - 35);
-            const std::string& record = records[index];
+            const auto k =
+                static_cast<std::size_t>(grid::kLatitudes * (nodes[n].lon - grid::kFirstLon) +
+                                         nodes[n].lat - grid::kFirstLat);
+            const std::string& record = records[kMapHeadLines + k];
             const auto& lineAt = curves[n][static_cast<std::size_t>(date / 2.5)];
-            ASSERT_EQ(lineAt.substr(0, 8), year);
-            EXPECT_EQ(lineAt.substr(8), record.substr(15))
+            ASSERT_EQ(lineAt.substr(0, yearWidth), year);
+            EXPECT_EQ(lineAt.substr(yearWidth), record.substr(kPositionWidth))
                 << "node " << nodes[n].lat << ", " << nodes[n].lon << " at " << date << " AD";
         }
     }
@@ -265,7 +235,7 @@ TEST_F(CurveWithTable, OutputFileIsWrittenWhole) {
         names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"ORMEDA_coeff.inp", "curve.txt"}));
+    EXPECT_EQ(names, (std::vector<std::string>{kCoefficientFile, "curve.txt"}));
 }
 
 TEST(Curve, TableFaultsEndWithStatusOneAndLeaveNoFile) {
@@ -273,8 +243,8 @@ TEST(Curve, TableFaultsEndWithStatusOneAndLeaveNoFile) {
     const Outcome missing = curve(folder.path(), "50 10");
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.out, "");
-    EXPECT_NE(missing.err.find("ORMEDA_coeff.inp"), std::string::npos) << missing.err;
-    EXPECT_FALSE(fs::exists(folder.path() / "ORMEDA_coeff.inp")) << "the table was created";
+    EXPECT_NE(missing.err.find(kCoefficientFile), std::string::npos) << missing.err;
+    EXPECT_FALSE(fs::exists(folder / kCoefficientFile)) << "the table was created";
 
     std::ofstream(folder.path() / "short.inp") << "1 2 3\n";
     const Outcome shortTable = curve(folder.path(), "50 10 --table short.inp");

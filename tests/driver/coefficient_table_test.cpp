@@ -1,8 +1,11 @@
 // Loading the coefficient table (read-only, every failure reported) and interpolating
 // it to a date: the epochs themselves, half-way points and continuity across epochs.
+#include "close_to.hpp"
 #include "coefficient_table.hpp"
 #include "program_stop.hpp"
-#include "scratch.hpp"
+#include "scratch_folder.hpp"
+#include "tables.hpp"
+#include "tolerances.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +19,10 @@
 namespace ormeda {
 namespace {
 
+using testing::EnteredScratchFolder;
 using testing::readFile;
 using testing::sampleTableText;
 using testing::sampleValue;
-using testing::ScratchFolder;
 using testing::writeFile;
 
 CoefficientTable sampleTable() {
@@ -46,7 +49,7 @@ std::string loadFailure(CoefficientTable& table) {
 }
 
 TEST(CoefficientTableLoad, LayoutOfTheFileDoesNotMatter) {
-    ScratchFolder folder;
+    EnteredScratchFolder folder;
     const CoefficientTable expected = sampleTable();
     for (const std::string& text :
          {sampleTableText(), sampleTableText(7), sampleTableText(20, "\t", "\r\n"),
@@ -60,7 +63,7 @@ TEST(CoefficientTableLoad, LayoutOfTheFileDoesNotMatter) {
 }
 
 TEST(CoefficientTableLoad, RepeatsAndSlash) {
-    ScratchFolder folder;
+    EnteredScratchFolder folder;
     const std::string full = sampleTableText();
     const std::string rest = full.substr(full.find('\n') + 1);
     writeFile(kCoefficientFile, "20*0\n" + rest);
@@ -85,7 +88,7 @@ TEST(CoefficientTableLoad, RepeatsAndSlash) {
 }
 
 TEST(CoefficientTableLoad, MissingFileIsReportedAndNotCreated) {
-    ScratchFolder folder;
+    EnteredScratchFolder folder;
     CoefficientTable table;
     EXPECT_EQ(loadFailure(table),
               std::string("cannot open ORMEDA_coeff.inp for reading: ") + std::strerror(ENOENT));
@@ -93,7 +96,7 @@ TEST(CoefficientTableLoad, MissingFileIsReportedAndNotCreated) {
 }
 
 TEST(CoefficientTableLoad, EachFaultNamesItsPlace) {
-    ScratchFolder folder;
+    EnteredScratchFolder folder;
     const std::string full = sampleTableText();
     // Cut after the 7619th value: its line end stays, the last value is gone.
     const std::string shortText = full.substr(0, full.rfind(' ')) + "\n";
@@ -145,7 +148,7 @@ TEST(CoefficientTableLoad, EachFaultNamesItsPlace) {
 // The file is read in blocks of 4096 bytes: a CR LF split between two blocks is still
 // one line end, for the values and for the line that a report names.
 TEST(CoefficientTableLoad, LineEndSplitBetweenReadBlocks) {
-    ScratchFolder folder;
+    EnteredScratchFolder folder;
     for (std::size_t blanks = 4090; blanks <= 4100; ++blanks) {
         const std::string firstLine = std::string(blanks, ' ') + "\r\n";
         writeFile(kCoefficientFile, firstLine + "7619*2 3\r\n");
@@ -173,13 +176,13 @@ TEST(CoefficientTableLoad, AnythingButARegularFileIsRefusedForWhatItIs) {
          [] { std::filesystem::create_symlink("/dev/zero", kCoefficientFile); }},
     };
     for (const auto& k : kinds) {
-        ScratchFolder folder;
+        EnteredScratchFolder folder;
         k.make();
         CoefficientTable table;
         EXPECT_EQ(loadFailure(table), std::string("cannot read ORMEDA_coeff.inp: it is ") + k.kind +
                                           ", not a regular file");
     }
-    ScratchFolder folder;
+    EnteredScratchFolder folder;
     writeFile("real.inp", sampleTableText());
     std::filesystem::create_symlink("real.inp", kCoefficientFile);
     CoefficientTable table;
@@ -221,21 +224,27 @@ TEST(EpochInterpolation, HalfWayIsTheMean) {
 }
 
 // Dates just below and just above an epoch approach that epoch's row from both sides:
-// the interpolation has no jump where the base row changes.
+// the interpolation has no jump where the base row changes. Beyond the distance to the
+// epoch, the weight and the step along the row are rounded once each (relative to the
+// row's value; largest measured 0.86 epsilon).
+constexpr double kInterpolationTol = testing::kTol4Eps;
+
 TEST(EpochInterpolation, ContinuousAcrossEpochs) {
     const CoefficientTable table = sampleTable();
     for (const double epoch : {5.0, 10.0, 500.0, 1895.0}) {
-        const int i = static_cast<int>(epoch / 5.0) + 1;
+        const int i = static_cast<int>(epoch / kEpochStep) + 1;
         for (const double delta : {1e-6, 1e-9}) {
             for (const double T : {epoch - delta, epoch + delta}) {
                 const EpochRow row = interpolateEpoch(table, T);
                 for (int j = 1; j <= kTableColumns; ++j) {
-                    // Slope per year times the distance, plus rounding of the weight.
+                    // Slope per year times the distance, plus the roundings of the weight
+                    // and of the step along the row.
                     const double slope = std::max(std::fabs(table(i, j) - table(i - 1, j)),
                                                   std::fabs(table(i + 1, j) - table(i, j))) /
-                                         5.0;
-                    const double tolerance = slope * delta * (1 + 1e-6) + 4e-13 * table(i, j);
-                    EXPECT_NEAR(row(j), table(i, j), tolerance)
+                                         kEpochStep;
+                    const double tolerance =
+                        slope * std::fabs(T - epoch) + kInterpolationTol * table(i, j);
+                    EXPECT_CLOSE(row(j), table(i, j), tolerance)
                         << "epoch " << epoch << ", T " << T << ", column " << j;
                 }
             }
@@ -244,14 +253,14 @@ TEST(EpochInterpolation, ContinuousAcrossEpochs) {
         for (const double T : {std::nextafter(epoch, 0.0), std::nextafter(epoch, 2000.0)}) {
             const EpochRow row = interpolateEpoch(table, T);
             for (int j = 1; j <= kTableColumns; ++j) {
-                EXPECT_NEAR(row(j), table(i, j), 1e-12 * table(i, j));
+                EXPECT_CLOSE_REL(row(j), table(i, j), kInterpolationTol);
             }
         }
     }
     // Just below the last epoch the base row is 380, and row 381 is approached.
     const EpochRow last = interpolateEpoch(table, std::nextafter(1900.0, 0.0));
     for (int j = 1; j <= kTableColumns; ++j) {
-        EXPECT_NEAR(last(j), table(381, j), 1e-12 * table(381, j));
+        EXPECT_CLOSE_REL(last(j), table(kTableRows, j), kInterpolationTol);
     }
 }
 

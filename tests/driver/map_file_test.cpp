@@ -1,7 +1,8 @@
 // The map file's lines and records, byte for byte, and its write failures.
+#include "fixed_texts.hpp"
 #include "map_file.hpp"
 #include "program_stop.hpp"
-#include "scratch.hpp"
+#include "scratch_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,22 +14,11 @@
 namespace ormeda {
 namespace {
 
+using testing::EnteredScratchFolder;
+using testing::mapBanner;
+using testing::mapHeader;
 using testing::readFile;
-using testing::ScratchFolder;
 using testing::writeFile;
-
-const std::string kBanner = "      ORMEDA Regional Archaeomagnetic Model\r\n"
-                            "         for Europe for the last 2000 years\r\n"
-                            " \r\n"
-                            " \r\n"
-                            "  Reference model: ORMEDA, regional archaeomagnetic field model\r\n"
-                            "  Palaeointensity and directional archaeomagnetic prediction\r\n"
-                            "  for Europe for the last 2000 years\r\n"
-                            "  Spherical cap harmonics: cap centre 45N 8E, half-angle 40 deg, "
-                            "K=2\r\n"
-                            "  Coefficients read from ORMEDA_coeff.inp\r\n"
-                            " \r\n"
-                            " \r\n";
 
 TEST(GridRecord, FieldsInTheirColumns) {
     const std::string line = formatGridRecord({35.0, -15.0, -2.375, 61.5, 47.125, 0.85, -0.004, 0});
@@ -37,7 +27,8 @@ TEST(GridRecord, FieldsInTheirColumns) {
                     "         .00");
     EXPECT_EQ(line.substr(0, 15), "  35.00  -15.00");
     // A field too wide for its columns fills them with asterisks, the others stay.
-    const std::string wide = formatGridRecord({45.001, 8.001, 1e9, 0, 0, 0, 0, 0});
+    const std::string wide =
+        formatGridRecord({{grid::kNudgedLat, grid::kNudgedLon}, {1e9, 0, 0, 0, 0, 0}});
     EXPECT_EQ(wide.substr(0, 25), "  45.00    8.00**********");
     EXPECT_EQ(wide.size(), static_cast<std::size_t>(grid::kRecordLength));
 }
@@ -50,24 +41,17 @@ TEST(TimeLine, SixteenCharacters) {
 }
 
 TEST(MapFile, LinesInOrderWithCrLf) {
-    ScratchFolder folder;
+    EnteredScratchFolder folder;
     writeFile(kMapFile, std::string(100000, 'z')); // an old, longer map is replaced
     MapFile map;
     map.open();
-    EXPECT_EQ(readFile(kMapFile), kBanner); // on disk before the dialogue starts
+    EXPECT_EQ(readFile(kMapFile), mapBanner()); // on disk before the dialogue starts
     map.writeHeader(1900.0);
     map.writeRecord({35.0, -15.0, 1, 2, 3, 4, 5, 6});
     map.close();
     EXPECT_FALSE(map.isOpen());
-    const std::string header =
-        "Time:   1900.0AD\r\n"
-        " \r\n"
-        "                            *Errors at 95% of confidence\r\n"
-        " \r\n"
-        "   Lat     Lon    Dec(deg.)  Inc(deg.)   Int(mT)    eDec(deg.)  eInc(deg.)  eInt(mT)"
-        "\r\n";
     EXPECT_EQ(readFile(kMapFile),
-              kBanner + header +
+              mapBanner() + "Time:   1900.0AD\r\n" + mapHeader() +
                   "  35.00  -15.00      1.00       2.00       3.00        4.00        5.00"
                   "        6.00\r\n");
 }
@@ -84,7 +68,7 @@ std::string failureOf(void (*action)(MapFile&), MapFile& map) {
 }
 
 TEST(MapFile, CannotCreate) {
-    ScratchFolder folder;
+    EnteredScratchFolder folder;
     std::filesystem::create_directory(kMapFile);
     MapFile map;
     EXPECT_EQ(failureOf([](MapFile& m) { m.open(); }, map),
@@ -96,7 +80,7 @@ TEST(MapFile, DiskFull) {
     if (!std::filesystem::exists("/dev/full")) {
         GTEST_SKIP() << "no full device on this system";
     }
-    ScratchFolder folder;
+    EnteredScratchFolder folder;
     std::filesystem::create_symlink("/dev/full", kMapFile);
     MapFile map;
     EXPECT_EQ(failureOf([](MapFile& m) { m.open(); }, map),

@@ -2,23 +2,25 @@
 // making (tests/data/regression_coeff.inp, from tools/fixtures/regression_coeff.py),
 // must write the committed golden map files byte for byte, CR LF included, at a
 // fractional date and at the last epoch, and the same bytes when run again.
-#include "scratch.hpp"
+#include "coefficient_table.hpp"
+#include "map_file.hpp"
+#include "map_text.hpp"
+#include "program_runner.hpp"
+#include "scratch_folder.hpp"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
-#include <sys/wait.h>
 
 namespace ormeda {
 namespace {
 
 using testing::readFile;
+using testing::RunResult;
 using testing::ScratchFolder;
 using testing::writeFile;
 
 const std::string kDataDir = ORMEDA_TEST_DATA_DIR;
-constexpr const char* kMapFile = "grid_ormeda.dat";
 
 struct RegressionCase {
     const char* name;
@@ -31,14 +33,10 @@ const RegressionCase kCases[] = {
     {"LastEpoch", "1900", "regression_map_1900.dat"},
 };
 
-// Runs the program in the current folder with `date` typed at the prompt; returns
-// its exit status and leaves its console output in stdout.txt and stderr.txt.
-int runProgram(const std::string& date) {
-    writeFile("stdin.txt", date + "\n");
-    const std::string command =
-        std::string("'") + ORMEDA_EXECUTABLE + "' < stdin.txt > stdout.txt 2> stderr.txt";
-    const int raw = std::system(command.c_str());
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+// Runs the program in `folder` with `date` typed at the prompt.
+RunResult runIn(const ScratchFolder& folder, const std::string& date) {
+    return testing::runProgram(ORMEDA_EXECUTABLE,
+                               {.folder = folder.path(), .inputText = date + "\n"});
 }
 
 // The first line (1-based, CR LF ended) where two maps differ, with both versions,
@@ -74,19 +72,21 @@ TEST_P(MapRegressionTest, WritesTheGoldenMapAndTheSameBytesWhenRunAgain) {
          at = golden.find("\r\n", at + 2)) {
         ++lines;
     }
-    ASSERT_EQ(lines, 1212u) << "golden file " << c.golden;
+    ASSERT_EQ(lines, testing::kMapLines) << "golden file " << c.golden;
 
     ScratchFolder folder;
-    writeFile(kCoefficientFile, table);
-    ASSERT_EQ(runProgram(c.date), 0) << readFile("stderr.txt");
-    EXPECT_EQ(readFile("stderr.txt"), "");
-    const std::string first = readFile(kMapFile);
+    writeFile(folder / kCoefficientFile, table);
+    const RunResult run = runIn(folder, c.date);
+    ASSERT_EQ(run.status, 0) << run.describe();
+    EXPECT_EQ(run.err, "");
+    const std::string first = readFile(folder / kMapFile);
     EXPECT_TRUE(first == golden) << firstDifference(first, golden);
-    EXPECT_EQ(readFile(kCoefficientFile), table); // read only, although opened for update
+    EXPECT_EQ(readFile(folder / kCoefficientFile), table); // read only, although opened for update
 
     // The second run replaces the map file with the same bytes.
-    ASSERT_EQ(runProgram(c.date), 0) << readFile("stderr.txt");
-    const std::string second = readFile(kMapFile);
+    const RunResult again = runIn(folder, c.date);
+    ASSERT_EQ(again.status, 0) << again.describe();
+    const std::string second = readFile(folder / kMapFile);
     EXPECT_TRUE(second == first) << firstDifference(second, first);
 }
 

@@ -7,9 +7,11 @@
 #include "full_disk.hpp"
 #include "map_file.hpp"
 #include "map_grid.hpp"
+#include "map_text.hpp"
 #include "program_stop.hpp"
 #include "run.hpp"
-#include "scratch.hpp"
+#include "scratch_folder.hpp"
+#include "tables.hpp"
 
 #include <gtest/gtest.h>
 
@@ -26,44 +28,21 @@
 namespace ormeda {
 namespace {
 
+using testing::consolePrompt;
+using testing::crLfLines;
+using testing::dialogue;
+using testing::DialogueEnd;
+using testing::EnteredScratchFolder;
+using testing::kMapHeadLines;
+using testing::kMapLines;
+using testing::kMapTimeLine;
+using testing::kPositionWidth;
+using testing::mapBanner;
+using testing::mapHeader;
 using testing::readFile;
 using testing::sampleTableText;
 using testing::sampleValue;
-using testing::ScratchFolder;
 using testing::writeFile;
-
-const std::string kConsoleBanner = "            ** ORMEDA **\r\n"
-                                   "Palaeointensity & Directional Archaeomagnetic\r\n"
-                                   "         Prediction for Europe            \r\n"
-                                   "         for the last 2000 years\r\n"
-                                   " \r\n"
-                                   " ** Declination, Inclination and Intensity Maps **\r\n"
-                                   "      Time : 0 to 1900 AD (years)\r\n"
-                                   " \r\n";
-const std::string kPrompt = "Give Time (0 to 1900 AD):\r\n";
-const std::string kAnswer = " \r\n"; // the line after each read
-const std::string kRange = "Time is between 0 and 1900 AD\r\n";
-const std::string kStop = "Stop - Program terminated.\r\n";
-
-const std::string kMapBanner =
-    "      ORMEDA Regional Archaeomagnetic Model\r\n"
-    "         for Europe for the last 2000 years\r\n"
-    " \r\n"
-    " \r\n"
-    "  Reference model: ORMEDA, regional archaeomagnetic field model\r\n"
-    "  Palaeointensity and directional archaeomagnetic prediction\r\n"
-    "  for Europe for the last 2000 years\r\n"
-    "  Spherical cap harmonics: cap centre 45N 8E, half-angle 40 deg, K=2\r\n"
-    "  Coefficients read from ORMEDA_coeff.inp\r\n"
-    " \r\n"
-    " \r\n";
-const std::string kMapHeaderAfterTime =
-    " \r\n"
-    "                            *Errors at 95% of confidence\r\n"
-    " \r\n"
-    "   Lat     Lon    Dec(deg.)  Inc(deg.)   Int(mT)    eDec(deg.)  eInc(deg.)  eInt(mT)\r\n";
-
-constexpr int kNodes = 1196;
 
 // Records every call and answers with values that show what it was given: D and I
 // echo the position, F and the errors echo columns of the interpolated row.
@@ -100,26 +79,11 @@ RunResult runWith(const std::string& input, NodeModel& model, Console* console =
             std::filesystem::is_regular_file(kMapFile) ? readFile(kMapFile) : ""};
 }
 
-std::vector<std::string> crLfLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const auto end = text.find("\r\n", at);
-        if (end == std::string::npos) {
-            lines.push_back(text.substr(at)); // an unended last line shows as an extra line
-            break;
-        }
-        lines.push_back(text.substr(at, end - at));
-        at = end + 2;
-    }
-    return lines;
-}
-
 class Run : public ::testing::Test {
 protected:
     void SetUp() override { writeFile(kCoefficientFile, sampleTableText()); }
 
-    ScratchFolder folder_;
+    EnteredScratchFolder folder_;
     StandIn model_;
 };
 
@@ -129,51 +93,54 @@ TEST_F(Run, WholeDialogueByteForByte) {
     const RunResult r = runWith("2000\n\n/\n\n12.5\n", model_);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.console, kConsoleBanner + kPrompt + kAnswer + kRange + kPrompt + kAnswer + kRange +
-                             kPrompt + kAnswer + kStop);
-    EXPECT_EQ(r.map.substr(0, kMapBanner.size() + 18), kMapBanner + "Time:     12.5AD\r\n");
+    EXPECT_EQ(r.console, dialogue(2, DialogueEnd::Stopped));
+    EXPECT_EQ(r.map.substr(0, mapBanner().size() + 18), mapBanner() + "Time:     12.5AD\r\n");
 }
 
 TEST_F(Run, MapStructureAndWalkOrder) {
     const RunResult r = runWith("12.5\n", model_);
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> lines = crLfLines(r.map);
-    ASSERT_EQ(lines.size(), 16u + kNodes);
-    EXPECT_EQ(r.map.substr(0, kMapBanner.size()), kMapBanner);
-    EXPECT_EQ(lines[11], "Time:     12.5AD");
-    EXPECT_EQ(r.map.substr(kMapBanner.size() + 18, kMapHeaderAfterTime.size()),
-              kMapHeaderAfterTime);
+    ASSERT_EQ(lines.size(), kMapLines);
+    EXPECT_EQ(r.map.substr(0, mapBanner().size()), mapBanner());
+    EXPECT_EQ(lines[kMapTimeLine], "Time:     12.5AD");
+    EXPECT_EQ(r.map.substr(mapBanner().size() + 18, mapHeader().size()), mapHeader());
     for (const std::string& line : lines) {
         EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos);
     }
 
-    // Longitude outside, latitude inside, each node once.
-    ASSERT_EQ(model_.calls.size(), static_cast<std::size_t>(kNodes));
+    // Longitude outside, latitude inside, each node once; the nodes on the cap pole's
+    // latitude and longitude are evaluated off it.
+    ASSERT_EQ(model_.calls.size(), static_cast<std::size_t>(grid::kNodes));
+    const auto [decField, incField, intField, eDecField, eIncField, eIntField] =
+        grid::kElementFields;
     std::size_t k = 0;
-    for (int lon = -15; lon <= 30; ++lon) {
-        for (int lat = 35; lat <= 60; ++lat, ++k) {
+    for (int lon = grid::kFirstLon; lon <= grid::kLastLon; ++lon) {
+        for (int lat = grid::kFirstLat; lat <= grid::kLastLat; ++lat, ++k) {
             const auto& node = model_.calls[k];
-            EXPECT_EQ(node.lat, lat == 45 ? 45.001 : lat);
-            EXPECT_EQ(node.lon, lon == 8 ? 8.001 : lon);
+            EXPECT_EQ(node.lat, lat == kCapPoleLat ? grid::kNudgedLat : lat);
+            EXPECT_EQ(node.lon, lon == kCapPoleLon ? grid::kNudgedLon : lon);
             // The record prints the nudged position, which shows as 45.00 and 8.00.
-            const std::string& record = lines[16 + k];
+            const std::string& record = lines[kMapHeadLines + k];
             ASSERT_EQ(record.size(), static_cast<std::size_t>(grid::kRecordLength));
-            EXPECT_EQ(record.substr(0, 15), fixedField(lat, 7, 2) + fixedField(lon, 8, 2));
-            EXPECT_EQ(record.substr(15, 21),
-                      fixedField(node.lat, 10, 2) + fixedField(node.lon, 11, 2));
+            EXPECT_EQ(record.substr(0, kPositionWidth),
+                      fixedField(lat, grid::kLatField) + fixedField(lon, grid::kLonField));
+            EXPECT_EQ(record.substr(kPositionWidth, decField.width + incField.width),
+                      fixedField(node.lat, decField) + fixedField(node.lon, incField));
         }
     }
-    EXPECT_EQ(lines[16].substr(0, 15), "  35.00  -15.00");
-    EXPECT_EQ(lines[17].substr(0, 15), "  36.00  -15.00");
-    EXPECT_EQ(lines.back().substr(0, 15), "  60.00   30.00");
+    EXPECT_EQ(lines[kMapHeadLines].substr(0, kPositionWidth), "  35.00  -15.00");
+    EXPECT_EQ(lines[kMapHeadLines + 1].substr(0, kPositionWidth), "  36.00  -15.00");
+    EXPECT_EQ(lines.back().substr(0, kPositionWidth), "  60.00   30.00");
 
     // The row interpolated to 12.5 AD reaches the model.
     for (int j = 1; j <= kTableColumns; ++j) {
         EXPECT_EQ(model_.lastRow(j), (sampleValue(3, j) + sampleValue(4, j)) / 2.0);
     }
-    EXPECT_EQ(lines.back().substr(36),
-              fixedField(model_.lastRow(1), 11, 2) + fixedField(model_.lastRow(2), 12, 2) +
-                  fixedField(model_.lastRow(11), 12, 2) + fixedField(model_.lastRow(20), 12, 2));
+    EXPECT_EQ(lines.back().substr(kPositionWidth + decField.width + incField.width),
+              fixedField(model_.lastRow(1), intField) + fixedField(model_.lastRow(2), eDecField) +
+                  fixedField(model_.lastRow(11), eIncField) +
+                  fixedField(model_.lastRow(20), eIntField));
 }
 
 TEST_F(Run, SameDateGivesTheSameMap) {
@@ -200,20 +167,15 @@ class Dates : public Run, public ::testing::WithParamInterface<DateCase> {};
 TEST_P(Dates, Dialogue) {
     const DateCase& c = GetParam();
     const RunResult r = runWith(c.input, model_);
-    std::string console = kConsoleBanner;
-    for (int i = 0; i < c.rejected; ++i) {
-        console += kPrompt + kAnswer + kRange;
-    }
-    console += kPrompt;
     if (c.timeLine) {
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.console, console + kAnswer + kStop);
-        EXPECT_EQ(crLfLines(r.map)[11], c.timeLine);
+        EXPECT_EQ(r.console, dialogue(c.rejected, DialogueEnd::Stopped));
+        EXPECT_EQ(crLfLines(r.map)[kMapTimeLine], c.timeLine);
     } else {
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.console, console);
+        EXPECT_EQ(r.console, dialogue(c.rejected, DialogueEnd::AtPrompt));
         EXPECT_EQ(r.err, "run-time error: standard input: end of input before a date was given\n");
-        EXPECT_EQ(r.map, kMapBanner);
+        EXPECT_EQ(r.map, mapBanner());
     }
 }
 
@@ -245,8 +207,8 @@ TEST_F(Run, UnreadableDate) {
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, std::string("run-time error: ") + report +
                              " (a date from 0 to 1900 AD was expected)\n");
-        EXPECT_EQ(r.map, kMapBanner);
-        EXPECT_EQ(r.console.substr(r.console.size() - kPrompt.size()), kPrompt);
+        EXPECT_EQ(r.map, mapBanner());
+        EXPECT_TRUE(r.console.ends_with(consolePrompt())) << r.console;
     }
 }
 
@@ -256,8 +218,8 @@ TEST_F(Run, MissingTable) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, std::string("run-time error: cannot open ORMEDA_coeff.inp for reading: ") +
                          std::strerror(ENOENT) + "\n");
-    EXPECT_EQ(r.console, kConsoleBanner + kPrompt + kAnswer);
-    EXPECT_EQ(r.map, kMapBanner);
+    EXPECT_EQ(r.console, dialogue(0, DialogueEnd::DateAccepted));
+    EXPECT_EQ(r.map, mapBanner());
     EXPECT_FALSE(std::filesystem::exists(kCoefficientFile)); // nothing created
     EXPECT_TRUE(model_.calls.empty());
 }
@@ -269,7 +231,7 @@ TEST_F(Run, ShortTable) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "run-time error: ORMEDA_coeff.inp: end of file after 7619 of the 7620 "
                      "values (381 lines)\n");
-    EXPECT_EQ(r.map, kMapBanner);
+    EXPECT_EQ(r.map, mapBanner());
 }
 
 TEST_F(Run, MapCannotBeCreated) {
@@ -303,8 +265,8 @@ TEST_F(Run, MapWriteFailsDuringTheWalk) {
     EXPECT_EQ(r.err, std::string("run-time error: cannot write grid_ormeda.dat: ") +
                          std::strerror(EFBIG) + "\n");
     EXPECT_EQ(r.map, complete.map.substr(0, kLimit));
-    EXPECT_EQ(r.console, kConsoleBanner + kPrompt + kAnswer); // no stop line
-    EXPECT_LT(model.nodes, kNodes);
+    EXPECT_EQ(r.console, dialogue(0, DialogueEnd::DateAccepted)); // no stop line
+    EXPECT_LT(model.nodes, grid::kNodes);
 }
 
 TEST_F(Run, MapOnFullDevice) {
@@ -319,17 +281,13 @@ TEST_F(Run, MapOnFullDevice) {
     EXPECT_EQ(r.console, "");
 }
 
-using ormeda::testing::FullDisk;
-
 TEST_F(Run, StandardOutputFails) {
-    FullDisk disk;
-    std::ostream out(&disk);
-    Console console(out);
-    const RunResult r = runWith("1000\n", model_, &console);
+    testing::FullDiskConsole full;
+    const RunResult r = runWith("1000\n", model_, &full.console());
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, std::string("run-time error: cannot write to standard output: ") +
                          std::strerror(ENOSPC) + "\n");
-    EXPECT_EQ(r.map, kMapBanner);
+    EXPECT_EQ(r.map, mapBanner());
 }
 
 // Stops from inside the field model close the map with the records written so far.
@@ -342,8 +300,8 @@ TEST_F(Run, ErrorPackageStopDuringTheWalk) {
     const RunResult r = runWith("1000\n", model_);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.console, kConsoleBanner + kPrompt + kAnswer + kStop);
-    EXPECT_EQ(crLfLines(r.map).size(), 16u + 99u);
+    EXPECT_EQ(r.console, dialogue(0, DialogueEnd::Stopped));
+    EXPECT_EQ(crLfLines(r.map).size(), kMapHeadLines + 99u);
     EXPECT_EQ(r.map.substr(r.map.size() - 2), "\r\n");
 }
 
@@ -351,8 +309,8 @@ TEST_F(Run, ReturnCodeStop) {
     model_.onNode = [](int) { stopWithReturnCode(kBasisReturnCode); };
     const RunResult r = runWith("1000\n", model_);
     EXPECT_EQ(r.status, 150);
-    EXPECT_EQ(r.console, kConsoleBanner + kPrompt + kAnswer + "Return code 150\r\n");
-    EXPECT_EQ(crLfLines(r.map).size(), 16u);
+    EXPECT_EQ(r.console, dialogue(0, DialogueEnd::DateAccepted) + "Return code 150\r\n");
+    EXPECT_EQ(crLfLines(r.map).size(), kMapHeadLines);
 }
 
 } // namespace

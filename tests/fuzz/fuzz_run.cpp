@@ -5,7 +5,9 @@
 // a leak, a hang, an escaping exception or a run that ends against the program's
 // rules (wrong status, missing report, a changed or created coefficient file, an
 // incomplete map after a normal end) is a finding.
+#include "coefficient_table.hpp"
 #include "fresh_state.hpp"
+#include "map_file.hpp"
 #include "run.hpp"
 
 #include <cstdint>
@@ -24,8 +26,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kMarker = "\n==== ORMEDA_coeff.inp\n";
-constexpr const char* kCoefficientFile = "ORMEDA_coeff.inp";
-constexpr const char* kMapFile = "grid_ormeda.dat";
+using ormeda::kCoefficientFile;
+using ormeda::kMapFile;
 
 fs::path scratch;
 fs::path home; // where libFuzzer runs: its corpus and artefact paths are relative to it

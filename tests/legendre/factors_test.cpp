@@ -2,12 +2,13 @@
 // XDNORM) applied in place to given entries: closed-form factor products for single
 // values, runs of degrees and runs of orders, the zeroed entries of an integer degree
 // below the order, and values held in extended form.
+#include "close_to.hpp"
 #include "legendre_detail.hpp"
 #include "library_run.hpp"
+#include "tolerances.hpp"
 
 #include <gtest/gtest.h>
 
-#include <cfloat>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -19,12 +20,11 @@ using detail::XDNORM;
 using detail::XDPPOS;
 using testing::EntryRun;
 using testing::LibraryState;
-using testing::relativeError;
 
 // A factor is a product of at most 2 mu terms (square roots for XDNORM), each
 // rounded once, then one multiplication into the entry: a few units in the last
 // place. Measured largest: 1.8e-16.
-constexpr long double kFactorTolerance = 8 * DBL_EPSILON;
+constexpr long double kFactorTolerance = testing::kTol8Eps;
 
 struct FactorCase {
     const char* name;
@@ -128,9 +128,7 @@ void check(const FactorCase& c, const EntryRun& run, double base) {
             EXPECT_EQ(run.prin[i - 1], 0.0) << "entry " << i;
             EXPECT_EQ(run.iaux[i - 1], 0) << "entry " << i;
         } else {
-            EXPECT_LE(relativeError(got, c.out[i - 1]), kFactorTolerance)
-                << "entry " << i << ": " << static_cast<double>(got) << " against "
-                << static_cast<double>(c.out[i - 1]);
+            EXPECT_CLOSE_REL(got, c.out[i - 1], kFactorTolerance) << "entry " << i;
         }
     }
 }
@@ -180,7 +178,7 @@ TEST(FactorsTest, EntriesInExtendedFormKeepTheirIndex) {
         XDNORM(3.0, 3.0, 3, 3, run.P(), run.I());
         EXPECT_EQ(run.iaux[0], index);
         const long double factor = sq(3.5L) * sq(720.0L);
-        EXPECT_LE(relativeError(run.prin[0], 0.75L * factor), kFactorTolerance);
+        EXPECT_CLOSE_REL(run.prin[0], 0.75L * factor, kFactorTolerance);
     }
 }
 

@@ -1,9 +1,10 @@
-// Test support for the Legendre library's internals: a fresh state with the
-// extended-range set-up done (the internals expect it, as XDLEGF does it first), and
-// a run of entries prefilled with a mark so that untouched entries show.
+// Test support for the Legendre library: a fresh state with the extended-range set-up
+// done (the internals expect it, as XDLEGF does it first), a run of entries prefilled
+// with a mark so that untouched entries show, and the names the tests share.
 #pragma once
 
 #include "fresh_state.hpp"
+#include "xdlegf.hpp"
 
 #include <cmath>
 #include <cstddef>
@@ -11,6 +12,14 @@
 #include <vector>
 
 namespace ormeda::testing {
+
+inline constexpr double kHalfPi = 1.5707963267948966;
+inline constexpr int kP = kLegendrePNegativeOrder;
+inline constexpr int kQ = kLegendreQ;
+
+// XDLEGF's two reports.
+inline constexpr const char* kInvalid = "XDLEGF: DNU1,NUDIFF,MU1,MU2, OR ID NOT VALID";
+inline constexpr const char* kTheta = "XDLEGF: THETA OUT OF RANGE";
 
 class LibraryState : public FreshState {
 public:
@@ -39,9 +48,5 @@ struct EntryRun {
     std::vector<double> prin;
     std::vector<int> iaux;
 };
-
-inline long double relativeError(long double got, long double expected) {
-    return std::fabs(got - expected) / std::fabs(expected);
-}
 
 } // namespace ormeda::testing

@@ -2,14 +2,17 @@
 // against single calls of the series (XDPQDEG) and against the closed forms of Q at
 // degrees 0 and 1: runs of orders, the starting values they take over unchanged,
 // and runs of degrees at a high order.
+#include "close_to.hpp"
 #include "legendre_detail.hpp"
 #include "library_run.hpp"
+#include "tolerances.hpp"
 #include "xdlegf.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace ormeda {
@@ -20,11 +23,11 @@ using detail::XDPQDEG;
 using detail::XDQDEG;
 using detail::XDQORD;
 using testing::EntryRun;
+using testing::kHalfPi;
+using testing::kP;
+using testing::kQ;
 using testing::LibraryState;
 
-constexpr double kHalfPi = 1.5707963267948966;
-constexpr int kP = kLegendrePNegativeOrder;
-constexpr int kQ = kLegendreQ;
 const double kAngles[] = {1e-3, 0.2, 0.6, 1.2, kHalfPi};
 
 // The arguments XDLEGF hands on with the angle.
@@ -52,6 +55,21 @@ EntryRun single(double nu, int mu, double theta, int id) {
 // largest error measured, 1.4e-14.
 constexpr long double kOrderTolerance = 5e-14L;
 
+// Each entry of `run` (from 1) against `expected`, the error measured against the
+// value or, where the value is smaller, a thousandth of the largest magnitude in the run.
+void expectRunClose(const EntryRun& run, const std::vector<long double>& expected, double base,
+                    long double tolerance, const std::string& what) {
+    long double largest = 0.0L;
+    for (const long double e : expected) {
+        largest = std::max(largest, std::fabs(e));
+    }
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const long double scale = std::max(std::fabs(expected[i]), 1e-3L * largest);
+        EXPECT_CLOSE(run.value(i + 1, base), expected[i], tolerance * scale)
+            << what << " entry " << i + 1;
+    }
+}
+
 TEST(XdpordTest, RunOfOrdersAgreesWithSingleOrders) {
     LibraryState state;
     const double base = state.range().parameters().BASE;
@@ -61,17 +79,12 @@ TEST(XdpordTest, RunOfOrdersAgreesWithSingleOrders) {
             EntryRun run(6);
             XDPORD(nu, nu, 0, 4, a.theta, a.x, a.s, kP, run.P(), run.I());
             std::vector<long double> expected;
-            long double largest = 0.0L;
             for (int mu = 0; mu <= 4; ++mu) {
                 expected.push_back(single(nu, mu, theta, kP).value(1, base));
-                largest = std::max(largest, std::fabs(expected.back()));
             }
-            for (int mu = 0; mu <= 4; ++mu) {
-                const long double e = expected[mu];
-                const long double scale = std::max(std::fabs(e), 1e-3L * largest);
-                EXPECT_LE(std::fabs(run.value(mu + 1, base) - e) / scale, kOrderTolerance)
-                    << "nu " << nu << " theta " << theta << " mu " << mu;
-            }
+            expectRunClose(run, expected, base, kOrderTolerance,
+                           "nu " + std::to_string(nu) + " theta " + std::to_string(theta) +
+                               ", orders from 0:");
             EXPECT_TRUE(run.untouched(6));
         }
     }
@@ -110,17 +123,17 @@ std::vector<long double> qOrders(int nu, long double t) {
 // Relative error of Q runs against the closed forms, measured against 1 where the
 // value is smaller (at pi/2 the even orders at degree 0 and the odd ones at degree 1
 // vanish beside neighbours of order 1). Measured largest: 2.9e-16.
-constexpr long double kQTolerance = 2e-15L;
+constexpr long double kQTolerance = testing::kTol8Eps;
 
 // XDQDEG's climb down the degrees against the order runs at each degree, measured as
 // for XDPORD. Measured largest: 7.2e-16.
-constexpr long double kQDegreeTolerance = 4e-15L;
+constexpr long double kQDegreeTolerance = testing::kTol16Eps;
 
 void expectQ(const EntryRun& run, std::size_t first, const std::vector<long double>& expected,
              double base, const char* what, int nu, double theta) {
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const long double scale = std::max(std::fabs(expected[i]), 1.0L);
-        EXPECT_LE(std::fabs(run.value(first + i, base) - expected[i]) / scale, kQTolerance)
+        EXPECT_CLOSE(run.value(first + i, base), expected[i], kQTolerance * scale)
             << what << " nu " << nu << " theta " << theta << " entry " << first + i;
     }
 }
@@ -170,15 +183,8 @@ TEST(XdqdegTest, RunOfDegreesAtOrderThreeAgreesWithOrderRunsPerDegree) {
             XDQORD(0.3 + k, 0.3 + k, 0, 3, a.theta, a.x, a.s, kQ, orders.P(), orders.I());
             expected.push_back(orders.value(4, base));
         }
-        const long double largest = std::fabs(
-            *std::max_element(expected.begin(), expected.end(), [](long double u, long double v) {
-                return std::fabs(u) < std::fabs(v);
-            }));
-        for (int k = 0; k < 5; ++k) {
-            const long double scale = std::max(std::fabs(expected[k]), 1e-3L * largest);
-            EXPECT_LE(std::fabs(run.value(k + 1, base) - expected[k]) / scale, kQDegreeTolerance)
-                << "theta " << theta << " degree " << 0.3 + k;
-        }
+        expectRunClose(run, expected, base, kQDegreeTolerance,
+                       "theta " + std::to_string(theta) + ", degrees from 0.3:");
         EXPECT_TRUE(run.untouched(6));
     }
 }

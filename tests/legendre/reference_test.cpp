@@ -3,7 +3,9 @@
 // tools/fixtures/legendre_reference.py with mpmath): every kind, runs of degrees
 // from -1 to 30 and runs of orders 0 to 10, angles from 1e-40 to pi/2. Values
 // beyond the double range must come back in extended form and carry the value.
+#include "close_to.hpp"
 #include "fresh_state.hpp"
+#include "tolerances.hpp"
 #include "xdlegf.hpp"
 
 #include <gtest/gtest.h>
@@ -59,15 +61,25 @@ std::vector<Reference> loadReferences() {
 }
 
 // Relative error allowed, per kind, where the value lies in the double range and
-// where it lies beyond it (then compared as PRIN * 2^IAUX in 80-bit precision).
+// where it lies beyond it (then compared as PRIN * 2^IAUX in 80-bit precision): what
+// the series and recurrences leave over runs of up to 31 degrees or 11 orders.
 // Measured largest: P^(-mu) 1.3e-13, P^mu 6.8e-14, normalised 2.3e-13; Q 8.7e-12, in
 // the run from degree -0.999, whose climb divides by nu - 1 = 0.001 near the pole.
+// Beyond the double range: 4.4e-15 for the P kinds, 9.3e-14 for Q.
+constexpr double kPTol = 5e-13;
+constexpr double kPExtendedTol = 1e-14;
+constexpr double kQTol = 2e-11;
+constexpr double kQExtendedTol = 2e-13;
+
 struct Tolerance {
     double plain;
     double extended;
 };
-const Tolerance kTolerance[5] = {
-    {0, 0}, {5e-13, 1e-14}, {2e-11, 2e-13}, {5e-13, 1e-14}, {5e-13, 1e-14}};
+const Tolerance kTolerance[5] = {{0, 0},
+                                 {kPTol, kPExtendedTol},
+                                 {kQTol, kQExtendedTol},
+                                 {kPTol, kPExtendedTol},
+                                 {kPTol, kPExtendedTol}};
 
 // The magnitude an error is measured against: the value itself, except near a zero
 // of the function along its run (a value far below both its neighbours), where the
@@ -118,19 +130,19 @@ TEST(LegendreReferenceTest, EveryKindMatchesTheHighPrecisionValues) {
                 continue;
             }
             const long double got = std::ldexp(static_cast<long double>(prin[i]), iaux[i]);
-            const double err =
-                static_cast<double>(std::fabs(got - ref) / errorScale(r.values, i, r.kind));
+            const long double scale = errorScale(r.values, i, r.kind);
+            const double err = static_cast<double>(std::fabs(got - ref) / scale);
             const bool plain = std::fabs(ref) >= low && std::fabs(ref) <= high;
             if (plain) {
                 EXPECT_EQ(iaux[i], 0) << where;
-                EXPECT_LE(err, kTolerance[r.kind].plain) << where;
+                EXPECT_CLOSE(got, ref, kTolerance[r.kind].plain * scale) << where;
                 worst[r.kind] = std::max(worst[r.kind], err);
             } else {
                 EXPECT_NE(iaux[i], 0) << where;
                 EXPECT_TRUE(std::fabs(prin[i]) >= std::ldexp(1.0, -511) &&
                             std::fabs(prin[i]) < std::ldexp(1.0, 511))
                     << where;
-                EXPECT_LE(err, kTolerance[r.kind].extended) << where;
+                EXPECT_CLOSE(got, ref, kTolerance[r.kind].extended * scale) << where;
                 worstExtended[r.kind] = std::max(worstExtended[r.kind], err);
                 ++extendedCount[r.kind];
             }

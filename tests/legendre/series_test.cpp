@@ -2,15 +2,16 @@
 // digamma function (XDDIGAM), against closed forms: integer degrees of P and Q, the
 // low-degree Q forms, and digamma at integers and half-integers; and which entries
 // a run of degrees writes.
+#include "close_to.hpp"
 #include "legendre_detail.hpp"
 #include "library_run.hpp"
+#include "tolerances.hpp"
 #include "xdlegf.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <bit>
-#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -24,14 +25,14 @@ using detail::remainderByOne;
 using detail::XDDIGAM;
 using detail::XDPQDEG;
 using testing::EntryRun;
+using testing::kHalfPi;
+using testing::kP;
+using testing::kQ;
 using testing::LibraryState;
 
-constexpr double kHalfPi = 1.5707963267948966;
 constexpr long double kEuler = 0.57721566490153286060651209008240243L; // Euler's gamma
 constexpr long double kLn2 = 0.69314718055994530941723212145817657L;
 constexpr long double kPi = 3.14159265358979323846264338327950288L;
-constexpr int kP = kLegendrePNegativeOrder;
-constexpr int kQ = kLegendreQ;
 
 // The digamma order and shift limit that XDPQDEG uses with 53 mantissa bits.
 constexpr int kDigammaOrder = 6;
@@ -61,7 +62,7 @@ struct DigammaCase {
 // Absolute error allowed: rounding of the shifted sum of up to 30 reciprocals and of
 // the logarithm, a few units in the last place of values near 4. Measured largest:
 // 8.2e-16.
-constexpr long double kDigammaTolerance = 2e-15L;
+constexpr long double kDigammaTolerance = testing::kTol8Eps;
 
 TEST(XddigamTest, MatchesTheClosedForms) {
     const DigammaCase cases[] = {
@@ -76,10 +77,11 @@ TEST(XddigamTest, MatchesTheClosedForms) {
     };
     for (const DigammaCase& c : cases) {
         const double psi = XDDIGAM(c.z, kDigammaOrder, kDigammaShift);
-        EXPECT_LE(std::fabs(psi - c.psi), kDigammaTolerance)
-            << "z " << c.z << ": " << psi << " against " << static_cast<double>(c.psi);
+        EXPECT_CLOSE(psi, c.psi, kDigammaTolerance) << "z " << c.z;
     }
-    EXPECT_NEAR(XDDIGAM(1.0, kDigammaOrder, kDigammaShift), -0.57721566490153, 1e-14);
+    // The documented value, to its 14 decimals.
+    constexpr double kFourteenDecimals = 1e-14;
+    EXPECT_CLOSE(XDDIGAM(1.0, kDigammaOrder, kDigammaShift), -0.57721566490153, kFourteenDecimals);
 }
 
 // One run of degrees at one order against closed forms of the angle.
@@ -111,8 +113,8 @@ struct Trig {
 // exact. The Q values carry the 53-term logarithmic series. At pi/2 Q_0, Q^1_1 and
 // Q_2 vanish and are measured against 1, the size of their neighbours. Measured
 // largest, P and Q alike: 3.9e-16.
-constexpr double kPTolerance = 8 * DBL_EPSILON;
-constexpr double kQTolerance = 2e-15;
+constexpr double kPTolerance = testing::kTol8Eps;
+constexpr double kQTolerance = testing::kTol8Eps;
 
 const SeriesCase kSeriesCases[] = {
     {"PDegreeZero", 0.0, 0.0, 0, kP, [](long double) { return std::vector<long double>{1.0L}; },
@@ -180,9 +182,8 @@ TEST_P(SeriesTest, MatchesTheClosedForms) {
         for (std::size_t i = 1; i <= expected.size(); ++i) {
             const long double e = expected[i - 1];
             const long double got = run.value(i, base);
-            EXPECT_LE(std::fabs(got - e) / std::max(std::fabs(e), c.floor), c.tolerance)
-                << "theta " << theta << " entry " << i << ": " << static_cast<double>(got)
-                << " against " << static_cast<double>(e);
+            EXPECT_CLOSE(got, e, c.tolerance * std::max(std::fabs(e), c.floor))
+                << "theta " << theta << " entry " << i;
         }
         EXPECT_TRUE(run.untouched(expected.size() + 1)) << "theta " << theta;
     }
@@ -221,8 +222,8 @@ TEST(XdpqdegTest, QAtThetaPointSixMatchesItsClosedForms) {
         EntryRun run(1);
         XDPQDEG(c.nu, c.nu, c.mu, 0.6, kQ, run.P(), run.I());
         // Absolute: the values are of order 1 and the forms in double carry a few 1e-16.
-        EXPECT_NEAR(static_cast<double>(run.value(1, state.range().parameters().BASE)), c.value,
-                    1e-15)
+        EXPECT_CLOSE(static_cast<double>(run.value(1, state.range().parameters().BASE)), c.value,
+                     testing::kTol4Eps)
             << "nu " << c.nu << " mu " << c.mu;
     }
 }
@@ -249,7 +250,7 @@ TEST(XdpqdegTest, ARunOfTheTwoStartingDegreesStoresBoth) {
     XDPQDEG(-0.3, -0.3, 0, 0.6, kP, mirror.P(), mirror.I());
     EntryRun both(2);
     XDPQDEG(-0.7, 0.3, 0, 0.6, kP, both.P(), both.I());
-    EXPECT_NEAR(both.prin[0], mirror.prin[0], 1e-15);
+    EXPECT_CLOSE(both.prin[0], mirror.prin[0], testing::kTol4Eps);
 }
 
 // One degree alone climbs from the same starting values as a longer run, so it gives

@@ -20,8 +20,6 @@ namespace {
 using testing::EntryRun;
 using testing::FreshState;
 
-constexpr int kControlSlot = 2;
-
 struct Request {
     double dnu1;
     int nudiff;
@@ -137,7 +135,7 @@ TEST(StartingPairTest, APairThatOverflowedIsFormedAndReportedAgain) {
     // With 15-bit integers the index limit is 2^14 - 1022; 2000! needs 19053 bits.
     FreshState state;
     state.range().XDSET(0, 0, 0.0, 15);
-    state.errors().ERRVAL(kControlSlot, 1, 1); // recoverable errors return
+    state.returnFromRecoverableErrors();
     const Request r{2.5, 0, 2000, kTheta, 1};
     run(r);
     const long once = state.range().overflowReports();

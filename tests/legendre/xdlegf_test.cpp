@@ -1,31 +1,37 @@
 // The Legendre driver: which requests it refuses and how, the angle range with its
 // console line, the integer-degree rules, and spot values of the cap model's kind.
+#include "close_to.hpp"
+#include "error_stops.hpp"
 #include "fresh_state.hpp"
+#include "library_run.hpp"
 #include "program_stop.hpp"
-#include "report_block.hpp"
+#include "tolerances.hpp"
 #include "xdlegf.hpp"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cfloat>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace ormeda {
 namespace {
 
 using testing::abortBlock;
+using testing::CallOutcome;
 using testing::FreshState;
+using testing::kHalfPi;
+using testing::kInvalid;
+using testing::kMark;
+using testing::kMarkIndex;
+using testing::kTheta;
+using testing::outcomeOf;
 
-constexpr double kHalfPi = 1.5707963267948966;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr int kControlSlot = 2;
-constexpr const char* kInvalid = "XDLEGF: DNU1,NUDIFF,MU1,MU2, OR ID NOT VALID";
-constexpr const char* kTheta = "XDLEGF: THETA OUT OF RANGE";
-
-constexpr double kFill = 7.0;
-constexpr int kFillIndex = 99;
 
 struct Request {
     double dnu1;
@@ -39,29 +45,56 @@ struct Request {
 struct RefusedCase {
     const char* name;
     Request r;
+    std::size_t entries;   // the size of the caller's arrays, filled with a mark
     const char* thetaLine; // the console line before an angle report, else nullptr
-    int zeroed;            // entries zeroed before the report
+    int zeroed;            // entries zeroed before the report; the others keep the mark
 };
 
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kBelowMinusOne = -1.0000000000000002; // the next double below -1
+
 const RefusedCase kRefused[] = {
-    {"NegativeNudiff", {0.5, -1, 1, 1, 0.5, 3}, nullptr, 0},
-    {"DegreeBelowMinusOne", {-1.0000000000000002, 0, 0, 0, 0.5, 1}, nullptr, 1},
-    {"DegreeNaN", {kNaN, 0, 0, 0, 0.5, 1}, nullptr, 1},
-    {"DegreeInfinite", {HUGE_VAL, 0, 0, 0, 0.5, 1}, nullptr, 1},
-    {"OrdersReversed", {0.5, 3, 2, 1, 0.5, 1}, nullptr, 3},
-    {"NegativeOrder", {0.5, 0, -1, 0, 0.5, 1}, nullptr, 2},
-    {"IdZero", {0.5, 0, 0, 0, 0.5, 0}, nullptr, 1},
-    {"IdFive", {0.5, 0, 0, 0, 0.5, 5}, nullptr, 1},
-    {"OrdersAndDegrees", {0.5, 1, 1, 2, 0.5, 1}, nullptr, 3},
-    {"NormalisedAtRealDegree", {2.5, 0, 1, 1, 0.5, 4}, nullptr, 1},
-    {"QAtDegreeMinusOne", {-1.0, 2, 0, 0, 0.5, 2}, nullptr, 3},
-    {"ThetaZero", {0.5, 0, 0, 0, 0.0, 1}, "THETA: 0", 1},
-    {"ThetaNegative", {0.5, 0, 0, 0, -0.25, 1}, "THETA: -0.25", 1},
-    {"ThetaAboveHalfPi", {0.5, 0, 0, 0, 1.5707963267948968, 1}, "THETA: 1.5707963267948968", 1},
-    {"ThetaNaN", {0.5, 0, 0, 0, kNaN, 1}, "THETA: nan", 1},
+    // The degree, the count of degrees and the orders.
+    {"NegativeNudiff", {0.5, -1, 1, 1, 0.5, 3}, 6, nullptr, 0},
+    {"MostNegativeNudiff", {0.5, INT_MIN, 0, 0, 1.0, 1}, 1, nullptr, 0},
+    {"DegreeBelowMinusOne", {kBelowMinusOne, 0, 0, 0, 0.5, 1}, 6, nullptr, 1},
+    {"DegreeFarBelowMinusOne", {-1e300, 0, 0, 0, 1.0, 3}, 1, nullptr, 1},
+    {"DegreeMinusInfinity", {-kInf, 0, 0, 0, 1.0, 3}, 1, nullptr, 1},
+    {"DegreeInfinite", {kInf, 0, 0, 0, 0.5, 1}, 6, nullptr, 1},
+    {"DegreeNaN", {kNaN, 0, 0, 0, 0.5, 1}, 6, nullptr, 1},
+    {"DegreeNaNOfQ", {kNaN, 0, 0, 0, 1.0, 2}, 1, nullptr, 1},
+    {"OrdersReversed", {0.5, 3, 2, 1, 0.5, 1}, 6, nullptr, 3},
+    {"NegativeOrder", {0.5, 0, -1, 0, 0.5, 1}, 6, nullptr, 2},
+    {"OrderCountBeyondAnyArray", {0.5, 0, INT_MIN, INT_MAX, 1.0, 1}, 4, nullptr, 4},
+    {"OrdersAndDegrees", {0.5, 1, 1, 2, 0.5, 1}, 6, nullptr, 3},
+    // More entries than the arrays hold.
+    {"ArraysShorterThanTheRequest", {0.5, 3, 0, 0, 0.5, 1}, 3, nullptr, 3},
+    {"DegreeCountBeyondTheArrays", {0.5, INT_MAX, 0, 0, 1.0, 1}, 4, nullptr, 4},
+    {"OrderCountBeyondTheArrays", {0.5, 0, 0, INT_MAX, 1.0, 1}, 4, nullptr, 4},
+    // The kind.
+    {"IdZero", {0.5, 0, 0, 0, 0.5, 0}, 6, nullptr, 1},
+    {"IdFive", {0.5, 0, 0, 0, 0.5, 5}, 6, nullptr, 1},
+    {"IdMostNegative", {0.5, 0, 0, 0, 1.0, INT_MIN}, 1, nullptr, 1},
+    {"NormalisedAtRealDegree", {2.5, 0, 1, 1, 0.5, 4}, 6, nullptr, 1},
+    {"QAtDegreeMinusOne", {-1.0, 2, 0, 0, 0.5, 2}, 6, nullptr, 3},
+    // The angle, shown in its shortest exact form before the report.
+    {"ThetaZero", {0.5, 0, 0, 0, 0.0, 1}, 6, "THETA: 0", 1},
+    {"ThetaMinusZero", {0.5, 0, 0, 0, -0.0, 3}, 1, "THETA: -0", 1},
+    {"ThetaNegative", {0.5, 0, 0, 0, -0.25, 1}, 6, "THETA: -0.25", 1},
+    {"ThetaNegativeSubnormal",
+     {0.5, 0, 0, 0, -std::numeric_limits<double>::denorm_min(), 3},
+     1,
+     "THETA: -5e-324",
+     1},
+    {"ThetaAboveHalfPi", {0.5, 0, 0, 0, 1.5707963267948968, 1}, 6, "THETA: 1.5707963267948968", 1},
+    {"ThetaPi", {0.5, 0, 0, 0, 3.141592653589793, 3}, 1, "THETA: 3.141592653589793", 1},
+    {"ThetaInfinite", {0.5, 0, 0, 0, kInf, 3}, 1, "THETA: inf", 1},
+    {"ThetaMinusInfinity", {0.5, 0, 0, 0, -kInf, 3}, 1, "THETA: -inf", 1},
+    {"ThetaNaN", {0.5, 0, 0, 0, kNaN, 1}, 6, "THETA: nan", 1},
+    {"ThetaLargest", {0.5, 0, 0, 0, DBL_MAX, 2}, 1, "THETA: 1.7976931348623157e+308", 1},
     // The checks run in a fixed order: the order before the angle, the angle before ID.
-    {"OrderBeforeAngle", {0.5, 0, -1, 0, 0.0, 1}, nullptr, 2},
-    {"AngleBeforeId", {0.5, 0, 0, 0, 2.0, 9}, "THETA: 2", 1},
+    {"OrderBeforeAngle", {0.5, 0, -1, 0, 0.0, 1}, 6, nullptr, 2},
+    {"AngleBeforeId", {0.5, 0, 0, 0, 2.0, 9}, 6, "THETA: 2", 1},
 };
 
 class RefusedTest : public ::testing::TestWithParam<RefusedCase> {};
@@ -69,39 +102,33 @@ class RefusedTest : public ::testing::TestWithParam<RefusedCase> {};
 TEST_P(RefusedTest, ReportsEndsTheRunAndLeavesTheEntriesZero) {
     const RefusedCase& c = GetParam();
     FreshState state;
-    std::array<double, 6> prin;
-    std::array<int, 6> iaux;
-    prin.fill(kFill);
-    iaux.fill(kFillIndex);
-    EXPECT_THROW(XDLEGF(c.r.dnu1, c.r.nudiff, c.r.mu1, c.r.mu2, c.r.theta, c.r.id, prin, iaux),
-                 ProgramStop);
+    std::vector<double> prin(c.entries, kMark);
+    std::vector<int> iaux(c.entries, kMarkIndex);
+    const CallOutcome outcome = outcomeOf(state, [&] {
+        XDLEGF(c.r.dnu1, c.r.nudiff, c.r.mu1, c.r.mu2, c.r.theta, c.r.id, prin, iaux);
+    });
+    ASSERT_TRUE(outcome.stop.has_value()) << "no stop";
+    EXPECT_EQ(outcome.stop->kind, ProgramStop::Kind::ErrorAbort);
+    EXPECT_EQ(outcome.stop->status, kExitErrorAbort);
     const std::string expected = c.thetaLine != nullptr
                                      ? std::string(c.thetaLine) + "\r\n" + abortBlock(kTheta, 2)
                                      : abortBlock(kInvalid, 1);
-    EXPECT_EQ(state.transcript(), expected);
-    for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(prin[i], i < c.zeroed ? 0.0 : kFill) << "entry " << i + 1;
-        EXPECT_EQ(iaux[i], i < c.zeroed ? 0 : kFillIndex) << "entry " << i + 1;
+    EXPECT_EQ(outcome.transcript, expected);
+    for (std::size_t i = 0; i < c.entries; ++i) {
+        const bool zeroed = i < static_cast<std::size_t>(c.zeroed);
+        EXPECT_EQ(prin[i], zeroed ? 0.0 : kMark) << "entry " << i + 1;
+        EXPECT_EQ(iaux[i], zeroed ? 0 : kMarkIndex) << "entry " << i + 1;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, RefusedTest, ::testing::ValuesIn(kRefused),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(XdlegfTest, ArraysShorterThanTheRequestAreRefused) {
-    FreshState state;
-    std::array<double, 3> prin{kFill, kFill, kFill};
-    std::array<int, 3> iaux{1, 1, 1};
-    EXPECT_THROW(XDLEGF(0.5, 3, 0, 0, 0.5, 1, prin, iaux), ProgramStop);
-    EXPECT_EQ(state.transcript(), abortBlock(kInvalid, 1));
-    EXPECT_EQ(prin, (std::array<double, 3>{0.0, 0.0, 0.0}));
-}
-
 TEST(XdlegfTest, AReturningReportComputesNothing) {
     FreshState state;
-    state.errors().ERRVAL(kControlSlot, 1, 1); // recoverable errors return
-    std::array<double, 2> prin{kFill, kFill};
-    std::array<int, 2> iaux{kFillIndex, kFillIndex};
+    state.returnFromRecoverableErrors();
+    std::array<double, 2> prin{kMark, kMark};
+    std::array<int, 2> iaux{kMarkIndex, kMarkIndex};
     XDLEGF(0.5, 1, 0, 0, 3.0, 1, prin, iaux);
     EXPECT_EQ(prin, (std::array<double, 2>{0.0, 0.0}));
     EXPECT_EQ(iaux, (std::array<int, 2>{0, 0}));
@@ -109,8 +136,8 @@ TEST(XdlegfTest, AReturningReportComputesNothing) {
 }
 
 double one(double dnu1, int mu, double theta, int id, int* index = nullptr) {
-    double prin[1] = {kFill};
-    int iaux[1] = {kFillIndex};
+    double prin[1] = {kMark};
+    int iaux[1] = {kMarkIndex};
     XDLEGF(dnu1, 0, mu, mu, theta, id, prin, iaux);
     if (index != nullptr) {
         *index = iaux[0];
@@ -121,7 +148,7 @@ double one(double dnu1, int mu, double theta, int id, int* index = nullptr) {
 TEST(XdlegfTest, AcceptsTheEdgesOfItsRanges) {
     FreshState state;
     // theta = pi/2 exactly: P^1_1(0) = -1.
-    EXPECT_DOUBLE_EQ(one(1.0, 1, kHalfPi, 3), -1.0);
+    EXPECT_CLOSE_REL(one(1.0, 1, kHalfPi, 3), -1.0, testing::kTol2Eps);
     // Degree -1 is degree 0 (P_(-nu-1) = P_nu): P_(-1) = 1 in both P kinds, and
     // P^1_(-1) = P^1_0 = 0.
     EXPECT_EQ(one(-1.0, 0, 0.5, 1), 1.0);
@@ -132,7 +159,7 @@ TEST(XdlegfTest, AcceptsTheEdgesOfItsRanges) {
     XDLEGF(-1.0, 2, 0, 0, 0.5, 3, prin, iaux);
     EXPECT_EQ(prin[0], 1.0);
     EXPECT_EQ(prin[1], 1.0);
-    EXPECT_DOUBLE_EQ(prin[2], std::cos(0.5));
+    EXPECT_CLOSE_REL(prin[2], std::cos(0.5), testing::kTol2Eps);
     // Q accepts any degree above -1; P^(-mu) any degree from -1 on.
     EXPECT_TRUE(std::isfinite(one(-0.999, 0, 0.5, 2)));
     EXPECT_TRUE(std::isfinite(one(2.5, 1, 0.5, 2)));
@@ -142,12 +169,12 @@ TEST(XdlegfTest, AcceptsTheEdgesOfItsRanges) {
 
 TEST(XdlegfTest, IntegerDegreeBelowTheOrderGivesZeroWithoutAMessage) {
     FreshState state;
-    int index = kFillIndex;
+    int index = kMarkIndex;
     EXPECT_EQ(one(2.0, 3, 0.5, 3, &index), 0.0);
     EXPECT_EQ(index, 0);
     std::array<double, 3> prin;
     std::array<int, 3> iaux;
-    prin.fill(kFill);
+    prin.fill(kMark);
     XDLEGF(1.0, 0, 2, 4, 0.5, 4, prin, iaux);
     EXPECT_EQ(prin, (std::array<double, 3>{0.0, 0.0, 0.0}));
     // The same order at a real degree is computed.
@@ -174,10 +201,10 @@ TEST(XdlegfTest, CapModelRequestMatchesHighPrecisionValues) {
     };
     FreshState state;
     for (const SpotValue& v : values) {
-        int index = kFillIndex;
+        int index = kMarkIndex;
         const double got = one(v.nu, v.mu, v.theta, 3, &index);
         EXPECT_EQ(index, 0);
-        EXPECT_NEAR(got, v.value, 1e-14 * std::fabs(v.value))
+        EXPECT_CLOSE_REL(got, v.value, testing::kTol32Eps)
             << "nu " << v.nu << " mu " << v.mu << " theta " << v.theta;
     }
 }

@@ -1,9 +1,13 @@
 // Field elements and their errors: against an independent reference (field vector
 // projected on the geodetic axes; tests/data/model_reference.txt), and the properties
 // that hold for any coefficients: zero uncertainties, scaling, a purely radial field.
+#include "cap_model.hpp"
+#include "close_to.hpp"
 #include "elmerr.hpp"
 #include "fresh_state.hpp"
+#include "map_grid.hpp"
 #include "reference_lines.hpp"
+#include "tolerances.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +16,13 @@
 namespace ormeda {
 namespace {
 
+using testing::kElementTolDeg;
 using testing::readReferenceLines;
 using testing::withTag;
 
-constexpr double kElementTolDeg = 1e-9; // D, I, eD, eI in degrees
-constexpr double kRelTol = 1e-11;       // F, eF relative
+// F and eF relative: a norm of three components and a root of a weighted sum, a few
+// roundings each. Largest measured 14 epsilon.
+constexpr double kIntensityTol = testing::kTol128Eps;
 
 EpochRow referenceRow() {
     const auto rows = withTag(readReferenceLines("model_reference.txt"), "row");
@@ -36,7 +42,7 @@ Node nodeAt(double phi, double lambda) {
     DegreeTable degrees;
     CAPTAB(degrees);
     Node node;
-    node.frames.cap.CAPSET(45.0, 8.0);
+    node.frames.cap.CAPSET(kCapPoleLat, kCapPoleLon);
     CAPBAS(node.frames, degrees, phi, lambda, node.basis);
     return node;
 }
@@ -76,16 +82,16 @@ TEST(ELMERR, MatchesFieldVectorOnGeodeticAxes) {
         ELMERR(node.frames, node.basis, row, phi, e);
         // D I F eD eI eF Xd
         const auto& r = line.v;
-        EXPECT_NEAR(e.D, r[0], kElementTolDeg);
-        EXPECT_NEAR(e.I, r[1], kElementTolDeg);
-        EXPECT_NEAR(e.F, r[2], kRelTol * r[2]);
-        EXPECT_NEAR(e.eD, r[3], kElementTolDeg);
-        EXPECT_NEAR(e.eI, r[4], kElementTolDeg);
-        EXPECT_NEAR(e.eF, r[5], kRelTol * r[5]);
+        EXPECT_CLOSE(e.D, r[0], kElementTolDeg);
+        EXPECT_CLOSE(e.I, r[1], kElementTolDeg);
+        EXPECT_CLOSE_REL(e.F, r[2], kIntensityTol);
+        EXPECT_CLOSE(e.eD, r[3], kElementTolDeg);
+        EXPECT_CLOSE(e.eI, r[4], kElementTolDeg);
+        EXPECT_CLOSE_REL(e.eF, r[5], kIntensityTol);
         // With the horizontal vector pointing south the declination is still the
         // principal value, within +-90 degrees.
         const double Xd = geodeticNorth(node, row);
-        EXPECT_NEAR(Xd, r[6], 1e-12);
+        EXPECT_CLOSE(Xd, r[6], testing::kFieldTolMicrotesla);
         if (Xd < 0.0) {
             ++southward;
             EXPECT_GT(e.D, -90.0);
@@ -103,7 +109,10 @@ TEST(ELMERR, ZeroUncertaintiesGiveZeroErrors) {
     for (int c = 11; c <= 20; ++c) {
         row(c) = 0.0;
     }
-    for (auto [phi, lambda] : {std::pair{35.0, -15.0}, {45.001, 8.001}, {60.0, 30.0}}) {
+    // The grid's first node, the node on the cap pole's crossing and the grid's last node.
+    for (const grid::Position at :
+         {grid::node(0), grid::nudged(kCapPoleLat, kCapPoleLon), grid::node(grid::kNodes - 1)}) {
+        const auto [phi, lambda] = at;
         Node node = nodeAt(phi, lambda);
         FieldElements e;
         ELMERR(node.frames, node.basis, row, phi, e);
@@ -156,13 +165,13 @@ TEST(ELMERR, RadialFieldLeansByTheAngleBetweenVerticals) {
     row(2) = 1.0;
     row(12) = 0.01;
     const double delta45 = 0.1924232169267333367; // degrees, geodetic latitude 45
-    Node node = nodeAt(45.0, 8.001);
+    Node node = nodeAt(45.0, grid::kNudgedLon);
     FieldElements e;
     ELMERR(node.frames, node.basis, row, 45.0, e);
-    EXPECT_NEAR(e.I, 90.0 - delta45, 1e-10);
+    EXPECT_CLOSE(e.I, 90.0 - delta45, testing::kAngleTolDeg);
     EXPECT_EQ(e.D, 0.0);
-    const double q = 6371.0087714 / node.basis.radius;
-    EXPECT_NEAR(e.F, 0.05 * q * q, 1e-15);
+    const double q = kCapReferenceRadius / node.basis.radius;
+    EXPECT_CLOSE(e.F, 0.05 * q * q, testing::kTol4Eps);
     EXPECT_GT(e.eI, 0.0);
 }
 

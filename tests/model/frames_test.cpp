@@ -1,9 +1,14 @@
 // Geodetic <-> geocentric and geographic <-> cap frame conversions against closed forms
 // and vector-geometry references (tests/data/model_reference.txt), and round trips of
 // the remembered rotations.
+#include "angles.hpp"
 #include "cap_frame.hpp"
+#include "cap_model.hpp"
+#include "close_to.hpp"
 #include "geodetic_frame.hpp"
+#include "map_grid.hpp"
 #include "reference_lines.hpp"
+#include "tolerances.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +17,15 @@
 namespace ormeda {
 namespace {
 
-constexpr double kDegToRad = 0.017453292519943295;
-constexpr double kAngleTolDeg = 1e-12; // degrees
-constexpr double kRadiusTolKm = 1e-9;  // km
-constexpr double kUnitTol = 1e-14;     // dimensionless rotation entries
+// The cases on the model's cap pole are worked out for 45 N 8 E.
+static_assert(kCapPoleLat == 45.0 && kCapPoleLon == 8.0);
 
+// Rotation entries, sines and cosines and the components they turn: values of order
+// 1, a few roundings each. Largest measured 11 epsilon (after a turn there and back).
+constexpr double kUnitTol = testing::kTol32Eps;
+
+using testing::kAngleTolDeg;
+using testing::kRadiusTolKm;
 using testing::readReferenceLines;
 using testing::withTag;
 
@@ -29,14 +38,14 @@ TEST(GDGC, MatchesEllipsoidClosedForm) {
         GeodeticFrame frame;
         double psi = 0, r = 0, Xc = 0, Zc = 0;
         frame.GDGC(c.v[0], c.v[1], 1.0, 0.0, psi, r, Xc, Zc);
-        EXPECT_NEAR(psi, c.v[2], kAngleTolDeg);
-        EXPECT_NEAR(r, c.v[3], kRadiusTolKm);
+        EXPECT_CLOSE(psi, c.v[2], kAngleTolDeg);
+        EXPECT_CLOSE(r, c.v[3], kRadiusTolKm);
         const double delta = c.v[4] * kDegToRad;
-        EXPECT_NEAR(frame.state().sinDelta, std::sin(delta), kUnitTol);
-        EXPECT_NEAR(frame.state().cosDelta, std::cos(delta), kUnitTol);
+        EXPECT_CLOSE(frame.state().sinDelta, std::sin(delta), kUnitTol);
+        EXPECT_CLOSE(frame.state().cosDelta, std::cos(delta), kUnitTol);
         // (1, 0) turns into (cos delta, sin delta).
-        EXPECT_NEAR(Xc, std::cos(delta), kUnitTol);
-        EXPECT_NEAR(Zc, std::sin(delta), kUnitTol);
+        EXPECT_CLOSE(Xc, std::cos(delta), kUnitTol);
+        EXPECT_CLOSE(Zc, std::sin(delta), kUnitTol);
     }
 }
 
@@ -53,10 +62,10 @@ TEST(GDGC, EquatorIsExactAndPoleGivesPolarRadius) {
 
     // At the pole the arccosine branch is taken; r is the semi-minor axis a sqrt(1 - e2).
     frame.GDGC(90.0, 0.0, 0.0, 0.0, psi, r, Xc, Zc);
-    EXPECT_NEAR(psi, 90.0, 1e-12);
-    EXPECT_NEAR(r, 6378.137 * std::sqrt(1.0 - 0.0066943800229), kRadiusTolKm);
+    EXPECT_CLOSE(psi, 90.0, kAngleTolDeg);
+    EXPECT_CLOSE(r, 6378.137 * std::sqrt(1.0 - 0.0066943800229), kRadiusTolKm);
     frame.GDGC(-90.0, 0.0, 0.0, 0.0, psi, r, Xc, Zc);
-    EXPECT_NEAR(psi, -90.0, 1e-12);
+    EXPECT_CLOSE(psi, -90.0, kAngleTolDeg);
 }
 
 TEST(GDGC, SouthernLatitudeAboveEllipsoidAndRoundTrip) {
@@ -68,16 +77,17 @@ TEST(GDGC, SouthernLatitudeAboveEllipsoidAndRoundTrip) {
     EXPECT_LT(frame.state().sinDelta, 0.0);
     double X = 0, Z = 0;
     frame.GCGDV(Xc, Zc, X, Z);
-    EXPECT_NEAR(X, 0.0, kUnitTol);
-    EXPECT_NEAR(Z, 1.0, kUnitTol);
+    EXPECT_CLOSE(X, 0.0, kUnitTol);
+    EXPECT_CLOSE(Z, 1.0, kUnitTol);
 
     // GCGDV undoes the rotation of the latest GDGC at any latitude.
-    for (double phi : {-89.5, -45.0, 12.5, 45.001, 60.0, 89.999}) {
+    for (double phi : {-89.5, -45.0, 12.5, grid::kNudgedLat, 60.0, 89.999}) {
         for (auto [x0, z0] : {std::pair{1.0, 0.0}, {0.0, 1.0}, {-0.3, 0.7}, {12.0, -5.0}}) {
             frame.GDGC(phi, 0.0, x0, z0, psi, r, Xc, Zc);
             frame.GCGDV(Xc, Zc, X, Z);
-            EXPECT_NEAR(X, x0, 4e-15 * std::fabs(x0) + 2e-15) << phi;
-            EXPECT_NEAR(Z, z0, 4e-15 * std::fabs(z0) + 2e-15) << phi;
+            // Relative to the component, and absolute for a zero one turned there and back.
+            EXPECT_CLOSE(X, x0, testing::kTol16Eps * std::fabs(x0) + testing::kTol8Eps) << phi;
+            EXPECT_CLOSE(Z, z0, testing::kTol16Eps * std::fabs(z0) + testing::kTol8Eps) << phi;
         }
     }
 }
@@ -134,39 +144,39 @@ TEST(GEOCAP, MatchesVectorGeometry) {
         double lat = 0, lon = 0, Uc = 0, Vc = 0;
         const double U = 0.8, V = -0.6;
         frame.GEOCAP(c.v[2], c.v[3], U, V, lat, lon, Uc, Vc);
-        EXPECT_NEAR(lat, c.v[4], 1e-11);
-        EXPECT_NEAR(lon, c.v[5], 1e-11);
+        EXPECT_CLOSE(lat, c.v[4], kAngleTolDeg);
+        EXPECT_CLOSE(lon, c.v[5], kAngleTolDeg);
         EXPECT_GE(lon, -180.0);
         EXPECT_LT(lon, 180.0);
-        EXPECT_NEAR(frame.state().cosGamma, c.v[6], 1e-13);
-        EXPECT_NEAR(frame.state().sinGamma, c.v[7], 1e-13);
-        EXPECT_NEAR(Uc, U * c.v[6] - V * c.v[7], 1e-13);
-        EXPECT_NEAR(Vc, V * c.v[6] + U * c.v[7], 1e-13);
+        EXPECT_CLOSE(frame.state().cosGamma, c.v[6], kUnitTol);
+        EXPECT_CLOSE(frame.state().sinGamma, c.v[7], kUnitTol);
+        EXPECT_CLOSE(Uc, U * c.v[6] - V * c.v[7], kUnitTol);
+        EXPECT_CLOSE(Vc, V * c.v[6] + U * c.v[7], kUnitTol);
         // CAPGEV turns the pair back with the remembered rotation; the rotation's
         // entries come from divisions by cos(cap latitude), so cos^2 + sin^2 is 1 only
         // to a few units of 1e-15.
         double Ub = 0, Vb = 0;
         frame.CAPGEV(Uc, Vc, Ub, Vb);
-        EXPECT_NEAR(Ub, U, 1e-14);
-        EXPECT_NEAR(Vb, V, 1e-14);
+        EXPECT_CLOSE(Ub, U, kUnitTol);
+        EXPECT_CLOSE(Vb, V, kUnitTol);
     }
 }
 
 TEST(GEOCAP, PoleMeridianAndGeographicNorthPole) {
     CapFrame frame;
-    frame.CAPSET(45.0, 8.0);
+    frame.CAPSET(kCapPoleLat, kCapPoleLon);
     double lat = 0, lon = 0, Uc = 0, Vc = 0;
     // South of the pole on its meridian: cap longitude 0, axes aligned.
-    frame.GEOCAP(30.0, 8.0, 0.0, 0.0, lat, lon, Uc, Vc);
-    EXPECT_NEAR(lat, 75.0, 1e-12);
+    frame.GEOCAP(30.0, kCapPoleLon, 0.0, 0.0, lat, lon, Uc, Vc);
+    EXPECT_CLOSE(lat, 75.0, kAngleTolDeg);
     EXPECT_EQ(lon, 0.0);
-    EXPECT_NEAR(frame.state().cosGamma, 1.0, 1e-14);
+    EXPECT_CLOSE(frame.state().cosGamma, 1.0, kUnitTol);
     EXPECT_EQ(frame.state().sinGamma, 0.0);
     // North of it: cap longitude -180, axes reversed.
-    frame.GEOCAP(60.0, 8.0, 0.0, 0.0, lat, lon, Uc, Vc);
-    EXPECT_NEAR(lat, 75.0, 1e-12);
+    frame.GEOCAP(60.0, kCapPoleLon, 0.0, 0.0, lat, lon, Uc, Vc);
+    EXPECT_CLOSE(lat, 75.0, kAngleTolDeg);
     EXPECT_EQ(lon, -180.0);
-    EXPECT_NEAR(frame.state().cosGamma, -1.0, 1e-14);
+    EXPECT_CLOSE(frame.state().cosGamma, -1.0, kUnitTol);
     // The geographic north pole lies at the pole's colatitude on cap longitude -180.
     frame.GEOCAP(90.0, 20.0, 1.0, 0.0, lat, lon, Uc, Vc);
     EXPECT_EQ(lat, 45.0);
@@ -177,7 +187,7 @@ TEST(GEOCAP, PoleMeridianAndGeographicNorthPole) {
     EXPECT_EQ(Uc, std::cos(gamma));
     EXPECT_EQ(Vc, std::sin(gamma));
     // Repeating CAPSET with the same pole leaves the last rotation in place.
-    frame.CAPSET(45.0, 8.0);
+    frame.CAPSET(kCapPoleLat, kCapPoleLon);
     EXPECT_EQ(frame.state().cosGamma, std::cos(gamma));
 }
 
@@ -199,15 +209,16 @@ TEST(GEOCAP, GuardedCasesKeepEveryArgumentInRange) {
         frame.CAPSET(0.0, 0.0);
         double lat = 0, lon = 0, Uc = 0, Vc = 0;
         frame.GEOCAP(c.phi, c.lambda, 0.5, -2.0, lat, lon, Uc, Vc);
-        EXPECT_NEAR(lat, c.capLat, 1e-14) << c.lambda;
+        // Within half a unit in the last place of 90 degrees.
+        EXPECT_CLOSE(lat, c.capLat, testing::kTol32Eps) << c.lambda;
         EXPECT_EQ(lon, c.capLon) << c.lambda;
-        EXPECT_NEAR(frame.state().cosGamma, c.cosGamma, 1e-15) << c.lambda;
+        EXPECT_CLOSE(frame.state().cosGamma, c.cosGamma, testing::kTol4Eps) << c.lambda;
         EXPECT_EQ(frame.state().sinGamma, c.sinGamma) << c.lambda;
         EXPECT_TRUE(std::isfinite(Uc) && std::isfinite(Vc));
     }
     // The geographic south pole lies at minus the pole's latitude on cap longitude 0.
     CapFrame frame;
-    frame.CAPSET(45.0, 8.0);
+    frame.CAPSET(kCapPoleLat, kCapPoleLon);
     double lat = 0, lon = 0, Uc = 0, Vc = 0;
     frame.GEOCAP(-90.0, 20.0, 1.0, 0.0, lat, lon, Uc, Vc);
     EXPECT_EQ(lat, -45.0);

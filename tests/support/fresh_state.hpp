@@ -24,6 +24,9 @@ public:
         return out_.str();
     }
     Console& console() { return console_; }
+    // Recoverable errors return to their caller instead of ending the run: error
+    // control (settings slot 2) 1.
+    void returnFromRecoverableErrors() { errors_.ERRVAL(2, 1, 1); }
     // This state's own instances, also while a nested fresh state stands in for them.
     ErrorPackage& errors() { return errors_; }
     ExtendedRange& range() { return range_; }

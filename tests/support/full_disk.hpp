@@ -1,7 +1,11 @@
-// Test support: a stream buffer on a full disk, where every write fails with ENOSPC.
+// Test support: a stream buffer on a full disk, where every write fails with ENOSPC,
+// and a console writing to one.
 #pragma once
 
+#include "console.hpp"
+
 #include <cerrno>
+#include <ostream>
 #include <streambuf>
 
 namespace ormeda::testing {
@@ -16,6 +20,16 @@ protected:
         errno = ENOSPC;
         return 0;
     }
+};
+
+class FullDiskConsole {
+public:
+    Console& console() { return console_; }
+
+private:
+    FullDisk disk_;
+    std::ostream out_{&disk_};
+    Console console_{out_};
 };
 
 } // namespace ormeda::testing

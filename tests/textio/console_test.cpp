@@ -90,12 +90,11 @@ TEST(EndRun, StopsCarryTheirStatus) {
     EXPECT_EQ(io.report, "why");
 }
 
-using ormeda::testing::FullDisk;
+using ormeda::testing::FullDiskConsole;
 
 TEST(Console, FailedWriteIsReportedOnceWithItsReason) {
-    FullDisk disk;
-    std::ostream out(&disk);
-    Console console(out);
+    FullDiskConsole full;
+    Console& console = full.console();
     const std::string report =
         std::string("cannot write to standard output: ") + std::strerror(ENOSPC);
     try {
@@ -111,17 +110,16 @@ TEST(Console, FailedWriteIsReportedOnceWithItsReason) {
 }
 
 TEST(EndRun, FailedStopLineTurnsANormalEndIntoStatusOne) {
-    FullDisk disk;
-    std::ostream out(&disk);
-    Console console(out);
+    FullDiskConsole first;
     std::ostringstream err;
-    EXPECT_EQ(endRun({ProgramStop::Kind::Normal, kExitNormal, {}}, console, err), 1);
+    EXPECT_EQ(endRun({ProgramStop::Kind::Normal, kExitNormal, {}}, first.console(), err), 1);
     EXPECT_EQ(err.str(), std::string("run-time error: cannot write to standard output: ") +
                              std::strerror(ENOSPC) + "\n");
     // An error-package stop keeps its own failure status.
-    Console second(out);
+    FullDiskConsole second;
     std::ostringstream err2;
-    EXPECT_EQ(endRun({ProgramStop::Kind::ErrorAbort, kExitErrorAbort, {}}, second, err2), 2);
+    EXPECT_EQ(endRun({ProgramStop::Kind::ErrorAbort, kExitErrorAbort, {}}, second.console(), err2),
+              2);
     EXPECT_NE(err2.str().find("standard output"), std::string::npos);
 }
 

@@ -7,6 +7,7 @@
 // geodetic north, east and down axes of the GRS 80 ellipsoid.
 #include "map_run.hpp"
 #include "reference_field.hpp"
+#include "tables.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,50 +15,19 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 namespace ormeda::validation {
 namespace {
 
-// Row at year t: kAtZero + t/1000 * kPerMillennium, so that linear interpolation
-// between epochs reproduces the same straight line.
-constexpr std::array<double, 20> kAtZero{48.0,  0.50,  0.15,   -0.26, 0.08,  -0.04, 0.05,
-                                         -0.03, 0.02,  -0.015, 1.5,   0.01,  0.01,  0.004,
-                                         0.004, 0.002, 0.002,  0.002, 0.002, 0.002};
-constexpr std::array<double, 20> kPerMillennium{10.0, 0.04,  -0.03, 0.05, -0.06, 0.02, -0.03,
-                                                0.02, -0.01, 0.01,  0.0,  0.0,   0.0,  0.0,
-                                                0.0,  0.0,   0.0,   0.0,  0.0,   0.0};
-
-std::array<double, 20> tableRow(int i) { // i = 1 ... 381
-    const double t = 5.0 * (i - 1);
-    std::array<double, 20> row{};
-    for (std::size_t c = 0; c < 20; ++c) {
-        row[c] = kAtZero[c] + t / 1000.0 * kPerMillennium[c];
-    }
-    return row;
-}
-
-void writeTable(const std::filesystem::path& file) {
-    std::ofstream out(file);
-    for (int i = 1; i <= 381; ++i) {
-        const std::array<double, 20> row = tableRow(i);
-        for (std::size_t c = 0; c < 20; ++c) {
-            char text[32];
-            std::snprintf(text, sizeof text, "%s%.17g", c == 0 ? "" : " ", row[c]);
-            out << text;
-        }
-        out << "\n";
-    }
-}
-
-// g0 and g1..g9 at a date, interpolated between the two rows around it.
+// g0 and g1..g9 at a date, interpolated in long double between the two rows of the
+// straight-line table around it.
 std::array<real, 10> coefficientsAt(double date) {
-    const real x = static_cast<real>(date) / 5.0L + 1.0L;
-    const int i0 = std::min(static_cast<int>(std::floor(x)), 381);
+    const real x = static_cast<real>(date) / static_cast<real>(kEpochStep) + 1.0L;
+    const int i0 = std::min(static_cast<int>(std::floor(x)), kTableRows);
     const real weight = x - i0;
-    const std::array<double, 20> lower = tableRow(i0);
-    const std::array<double, 20> upper = tableRow(std::min(i0 + 1, 381));
+    const auto lower = testing::straightLineRow(i0);
+    const auto upper = testing::straightLineRow(std::min(i0 + 1, kTableRows));
     std::array<real, 10> g{};
     for (std::size_t c = 0; c < 10; ++c) {
         g[c] = lower[c] + weight * (static_cast<real>(upper[c]) - lower[c]);
@@ -65,33 +35,36 @@ std::array<real, 10> coefficientsAt(double date) {
     return g;
 }
 
-// Two decimals are printed, rounded half away from zero; a value within 1e-6 of a
-// half-point may print either way.
-constexpr double kPrintTolerance = 0.005 + 1e-6;
+// Two decimals are printed, rounded half away from zero: half a hundredth; a value
+// within a millionth of a half-point may print either way.
+constexpr double kHalfHundredth = 0.005;
+constexpr double kHalfPointSlack = 1e-6;
+constexpr double kPrintTolerance = kHalfHundredth + kHalfPointSlack;
 
 class ExactChain : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ExactChain, MapEqualsIndependentFieldToThePrintedDigit) {
     const std::string date = GetParam();
-    ScratchDir dir;
-    writeTable(dir.path() / "ORMEDA_coeff.inp");
-    ASSERT_EQ(runOrmedaIn(dir.path(), date), 0);
-    const std::vector<MapRecord> map = readMap(dir.path() / "grid_ormeda.dat");
-    ASSERT_EQ(map.size(), static_cast<std::size_t>(kGridNodes));
+    testing::ScratchFolder dir;
+    testing::writeFile(dir / kCoefficientFile, testing::straightLineTableText());
+    const testing::RunResult run = runOrmedaIn(dir.path(), date);
+    ASSERT_EQ(run.status, 0) << run.describe();
+    const std::vector<MapRecord> map = readMap(dir / kMapFile);
+    ASSERT_EQ(map.size(), static_cast<std::size_t>(grid::kNodes));
 
     const std::array<real, 10> g = coefficientsAt(std::stod(date));
     const std::array<real, 9> coefficients{g[1], g[2], g[3], g[4], g[5], g[6], g[7], g[8], g[9]};
+    // The documented pole, 45 N 8 E, given here on its own: the reference does not take
+    // the model's constants.
     const CapRotation rot = capRotation(45.0L, 8.0L);
     auto potential = [&](Vec3 p) { return capPotential(coefficients, rot, p); };
 
     int failures = 0;
-    int halfPoints = 0; // printed the other way, within 1e-6 of a half-point
+    int halfPoints = 0; // printed the other way, within the slack of a half-point
     double largest = 0.0;
     real minD = 1e9L, maxD = -1e9L, minI = 1e9L, maxI = -1e9L;
-    for (int k = 0; k < kGridNodes; ++k) {
-        double lat = 0.0;
-        double lon = 0.0;
-        nodePosition(k, lat, lon);
+    grid::forEachNode([&](int k, const grid::Position& at) {
+        const auto [lat, lon] = at;
         const Vec3 p = ellipsoidPoint(lat, lon);
         const Vec3 field = g[0] * gradient(potential, p);
         const Elements ref = elementsAt(field, lat, lon);
@@ -106,7 +79,7 @@ TEST_P(ExactChain, MapEqualsIndependentFieldToThePrintedDigit) {
         for (std::size_t f = 0; f < 5; ++f) {
             const double deviation = static_cast<double>(std::fabs(printed[f] - expected[f]));
             largest = std::max(largest, deviation);
-            if (deviation > 0.005 && deviation <= kPrintTolerance) {
+            if (deviation > kHalfHundredth && deviation <= kPrintTolerance) {
                 ++halfPoints;
             }
             if (!(deviation <= kPrintTolerance) && ++failures <= 5) {
@@ -114,7 +87,7 @@ TEST_P(ExactChain, MapEqualsIndependentFieldToThePrintedDigit) {
                               << printed[f] << ", reference " << static_cast<double>(expected[f]);
             }
         }
-    }
+    });
     EXPECT_EQ(failures, 0) << "fields off by more than the printed digit";
     std::printf("date %s: D %.2Lf to %.2Lf, I %.2Lf to %.2Lf; largest |printed - reference| "
                 "%.6f, %d printed the other way at a half-point\n",

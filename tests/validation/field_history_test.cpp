@@ -32,12 +32,13 @@ class FieldHistory : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(FieldHistory, MapFollowsTheDipole) {
     const std::string date = GetParam();
-    ScratchDir dir;
+    testing::ScratchFolder dir;
     std::filesystem::copy_file(std::filesystem::path(ORMEDA_TEST_DATA_DIR) / "dipole_coeff.inp",
-                               dir.path() / "ORMEDA_coeff.inp");
-    ASSERT_EQ(runOrmedaIn(dir.path(), date), 0);
-    const std::vector<MapRecord> map = readMap(dir.path() / "grid_ormeda.dat");
-    ASSERT_EQ(map.size(), static_cast<std::size_t>(kGridNodes));
+                               dir / kCoefficientFile);
+    const testing::RunResult run = runOrmedaIn(dir.path(), date);
+    ASSERT_EQ(run.status, 0) << run.describe();
+    const std::vector<MapRecord> map = readMap(dir / kMapFile);
+    ASSERT_EQ(map.size(), static_cast<std::size_t>(grid::kNodes));
 
     const double year = std::stod(date);
     const std::array<double, 3> a = demo::dipoleAxis(year);
@@ -46,10 +47,8 @@ TEST_P(FieldHistory, MapFollowsTheDipole) {
 
     double worst[3] = {0.0, 0.0, 0.0};
     double sum2[3] = {0.0, 0.0, 0.0};
-    for (int k = 0; k < kGridNodes; ++k) {
-        double lat = 0.0;
-        double lon = 0.0;
-        nodePosition(k, lat, lon);
+    grid::forEachNode([&](int k, const grid::Position& at) {
+        const auto [lat, lon] = at;
         const Elements dip = elementsAt(dipoleField(axis, b0, ellipsoidPoint(lat, lon)), lat, lon);
         const MapRecord& rec = map[static_cast<std::size_t>(k)];
         const double dev[3] = {std::fabs(rec.D - static_cast<double>(dip.D)),
@@ -59,9 +58,9 @@ TEST_P(FieldHistory, MapFollowsTheDipole) {
             worst[e] = std::max(worst[e], dev[e]);
             sum2[e] += dev[e] * dev[e];
         }
-    }
-    const double rms[3] = {std::sqrt(sum2[0] / kGridNodes), std::sqrt(sum2[1] / kGridNodes),
-                           std::sqrt(sum2[2] / kGridNodes)};
+    });
+    const double rms[3] = {std::sqrt(sum2[0] / grid::kNodes), std::sqrt(sum2[1] / grid::kNodes),
+                           std::sqrt(sum2[2] / grid::kNodes)};
     std::printf("date %s: largest misfit D %.2f I %.2f F %.2f, rms D %.2f I %.2f F %.2f\n",
                 date.c_str(), worst[0], worst[1], worst[2], rms[0], rms[1], rms[2]);
     EXPECT_LE(worst[0], kToleranceD);

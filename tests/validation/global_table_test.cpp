@@ -133,13 +133,13 @@ struct MapAndModel {
 };
 
 MapAndModel mapAndModel(const std::string& date) {
-    ScratchDir dir;
-    std::filesystem::copy_file(std::filesystem::path(ORMEDA_SOURCE_DIR) / "data" /
-                                   "ORMEDA_coeff.inp",
-                               dir.path() / "ORMEDA_coeff.inp");
+    testing::ScratchFolder dir;
+    std::filesystem::copy_file(std::filesystem::path(ORMEDA_SOURCE_DIR) / "data" / kCoefficientFile,
+                               dir / kCoefficientFile);
     MapAndModel out;
-    EXPECT_EQ(runOrmedaIn(dir.path(), date), 0) << date;
-    out.map = readMap(dir.path() / "grid_ormeda.dat");
+    const testing::RunResult run = runOrmedaIn(dir.path(), date);
+    EXPECT_EQ(run.status, 0) << date << "\n" << run.describe();
+    out.map = readMap(dir / kMapFile);
     const GaussState state = globalModel().at(std::stod(date));
     grid::forEachNode([&](int, const grid::Position& at) {
         out.model.push_back(modelAt(state, at.lat, at.lon));
@@ -228,14 +228,14 @@ INSTANTIATE_TEST_SUITE_P(Dates, GlobalTable,
 // The site curve at 5-year steps (the table's epochs) at a node: year, D, I, F, eD, eI,
 // eF per line.
 std::vector<std::array<double, 7>> siteCurve(int lat, int lon) {
-    ScratchDir dir;
-    std::filesystem::copy_file(std::filesystem::path(ORMEDA_SOURCE_DIR) / "data" /
-                                   "ORMEDA_coeff.inp",
-                               dir.path() / "ORMEDA_coeff.inp");
-    EXPECT_EQ(runShell("cd " + quoted(dir.path().string()) + " && " + quoted(ORMEDA_CURVE) + " " +
-                       std::to_string(lat) + " " + std::to_string(lon) + " >curve.txt"),
-              0);
-    std::ifstream in(dir.path() / "curve.txt");
+    testing::ScratchFolder dir;
+    std::filesystem::copy_file(std::filesystem::path(ORMEDA_SOURCE_DIR) / "data" / kCoefficientFile,
+                               dir / kCoefficientFile);
+    const testing::RunResult run =
+        testing::runProgram(ORMEDA_CURVE, {.arguments = {std::to_string(lat), std::to_string(lon)},
+                                           .folder = dir.path()});
+    EXPECT_EQ(run.status, 0) << run.describe();
+    std::istringstream in(run.out);
     std::vector<std::array<double, 7>> lines;
     for (std::string text; std::getline(in, text);) {
         if (text.empty() || text.front() == '#') {

@@ -2,58 +2,30 @@
 // validation tests that check whole maps against independent references.
 #pragma once
 
+#include "coefficient_table.hpp"
+#include "fixed_point.hpp"
+#include "fixed_texts.hpp"
+#include "map_file.hpp"
+#include "map_grid.hpp"
+#include "map_text.hpp"
+#include "program_runner.hpp"
+#include "scratch_folder.hpp"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <stdexcept>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace ormeda::validation {
 
-// A fresh folder under the system's temporary directory, removed at the end.
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "ormeda-validation-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot create a scratch folder");
-        }
-        path_ = pattern;
-    }
-    ~ScratchDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
-// Runs a command line through the shell and returns its exit status (-1 if it did not
-// exit normally).
-inline int runShell(const std::string& command) {
-    const int raw = std::system(command.c_str());
-    return (raw != -1 && WIFEXITED(raw)) ? WEXITSTATUS(raw) : -1;
-}
-
-inline std::string quoted(const std::string& text) {
-    return "'" + text + "'";
-}
-
-// Runs the map program in `dir` with `date` typed at the prompt; the console goes to
-// console.txt and the error stream to stderr.txt in the same folder.
-inline int runOrmedaIn(const std::filesystem::path& dir, const std::string& date) {
-    return runShell("cd " + quoted(dir.string()) + " && printf '%s\\n' " + quoted(date) + " | " +
-                    quoted(ORMEDA_BINARY) + " >console.txt 2>stderr.txt");
+// Runs the map program in `folder` with `date` typed at the prompt.
+inline testing::RunResult runOrmedaIn(const std::filesystem::path& folder,
+                                      const std::string& date) {
+    return testing::runProgram(ORMEDA_BINARY, {.folder = folder, .inputText = date + "\n"});
 }
 
 struct MapRecord {
@@ -67,48 +39,27 @@ struct MapRecord {
     double eF = 0.0;
 };
 
-inline constexpr int kMapHeaderLines = 16;
-inline constexpr int kGridNodes = 1196;
-inline constexpr int kGridLatitudes = 26;
-
-// Geodetic latitude and longitude at which the program evaluates record k (0-based):
-// longitude outside, latitude inside, 45 and 8 nudged to 45.001 and 8.001.
-inline void nodePosition(int k, double& lat, double& lon) {
-    lat = 35.0 + k % kGridLatitudes;
-    lon = -15.0 + k / kGridLatitudes;
-    if (lat == 45.0) {
-        lat = 45.001;
-    }
-    if (lon == 8.0) {
-        lon = 8.001;
-    }
-}
-
-// The map's records, read by their fixed columns (7, 8, 10, 11, 11, 12, 12, 12). Adds a
-// test failure and returns fewer records if the file is not a complete map.
+// The map's records, read by the fields of the grid's record layout. Adds a test
+// failure and returns fewer records if the file is not a complete map.
 inline std::vector<MapRecord> readMap(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        lines.push_back(line);
-    }
+    const std::vector<std::string> lines = testing::crLfLines(testing::readFile(file));
     std::vector<MapRecord> records;
-    EXPECT_EQ(lines.size(), static_cast<std::size_t>(kMapHeaderLines + kGridNodes)) << file;
-    static constexpr int widths[8] = {7, 8, 10, 11, 11, 12, 12, 12};
-    for (std::size_t i = kMapHeaderLines; i < lines.size(); ++i) {
+    EXPECT_EQ(lines.size(), testing::kMapLines) << file;
+    std::array<FieldFormat, 8> fields{grid::kLatField, grid::kLonField};
+    std::copy(grid::kElementFields.begin(), grid::kElementFields.end(), fields.begin() + 2);
+    for (std::size_t i = testing::kMapHeadLines; i < lines.size(); ++i) {
         const std::string& line = lines[i];
-        if (line.size() != 83) {
-            ADD_FAILURE() << "record " << i + 1 << " is not 83 characters: [" << line << "]";
+        if (line.size() != static_cast<std::size_t>(grid::kRecordLength)) {
+            ADD_FAILURE() << "record " << i + 1 << " is not " << grid::kRecordLength
+                          << " characters: [" << line << "]";
             return records;
         }
-        double values[8];
+        std::array<double, 8> values{};
         std::size_t start = 0;
-        for (int f = 0; f < 8; ++f) {
-            const std::string field = line.substr(start, static_cast<std::size_t>(widths[f]));
-            start += static_cast<std::size_t>(widths[f]);
+        for (std::size_t f = 0; f < fields.size(); ++f) {
+            const auto width = static_cast<std::size_t>(fields[f].width);
+            const std::string field = line.substr(start, width);
+            start += width;
             char* end = nullptr;
             values[f] = std::strtod(field.c_str(), &end);
             if (field.find('*') != std::string::npos || end == field.c_str()) {

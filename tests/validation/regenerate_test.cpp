@@ -9,7 +9,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -37,7 +36,7 @@ std::vector<std::vector<double>> readTable(const std::filesystem::path& file) {
 
 struct Regeneration {
     const char* name;
-    const char* arguments; // before the file
+    std::vector<std::string> arguments; // before the file
     std::filesystem::path committed;
 };
 
@@ -48,12 +47,13 @@ void PrintTo(const Regeneration& r, std::ostream* out) {
 class RegeneratedTable : public ::testing::TestWithParam<Regeneration> {};
 
 TEST_P(RegeneratedTable, GivesTheCommittedNumbers) {
-    ScratchDir dir;
-    const std::filesystem::path fresh = dir.path() / "ORMEDA_coeff.inp";
-    ASSERT_EQ(runShell(quoted(ORMEDA_MAKE_TABLE) + " " + GetParam().arguments + " " +
-                       quoted(fresh.string()) + " >" +
-                       quoted((dir.path() / "summary.txt").string())),
-              0);
+    testing::ScratchFolder dir;
+    const std::filesystem::path fresh = dir / kCoefficientFile;
+    std::vector<std::string> arguments = GetParam().arguments;
+    arguments.push_back(fresh.string());
+    const testing::RunResult run =
+        testing::runProgram(ORMEDA_MAKE_TABLE, {.arguments = arguments, .folder = dir.path()});
+    ASSERT_EQ(run.status, 0) << run.describe();
 
     const std::vector<std::vector<double>> expected = readTable(GetParam().committed);
     const std::vector<std::vector<double>> actual = readTable(fresh);
@@ -74,9 +74,11 @@ TEST_P(RegeneratedTable, GivesTheCommittedNumbers) {
 INSTANTIATE_TEST_SUITE_P(
     Sources, RegeneratedTable,
     ::testing::Values(
-        Regeneration{"Demonstration", "",
+        Regeneration{"Demonstration",
+                     {},
                      std::filesystem::path(ORMEDA_SOURCE_DIR) / "data" / "ORMEDA_coeff.inp"},
-        Regeneration{"Dipole", "--source dipole",
+        Regeneration{"Dipole",
+                     {"--source", "dipole"},
                      std::filesystem::path(ORMEDA_TEST_DATA_DIR) / "dipole_coeff.inp"}),
     [](const ::testing::TestParamInfo<Regeneration>& info) { return info.param.name; });
 
@@ -97,17 +99,13 @@ TEST(TableMaker, RefusesWhatItDoesNotKnow) {
         {"--model no-such-folder OUT", 1, "no-such-folder"},
     };
     for (const Case& c : cases) {
-        ScratchDir dir;
-        const int status =
-            runShell("cd " + quoted(dir.path().string()) + " && " + quoted(ORMEDA_MAKE_TABLE) +
-                     " " + c.arguments + " >out.txt 2>err.txt");
-        EXPECT_EQ(status, c.status) << c.arguments;
-        std::ifstream err(dir.path() / "err.txt");
-        const std::string text((std::istreambuf_iterator<char>(err)),
-                               std::istreambuf_iterator<char>());
-        EXPECT_NE(text.find(c.says), std::string::npos) << c.arguments << ": " << text;
+        testing::ScratchFolder dir;
+        const testing::RunResult run = testing::runProgram(
+            ORMEDA_MAKE_TABLE, {.arguments = testing::words(c.arguments), .folder = dir.path()});
+        EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.describe();
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << c.arguments << ": " << run.err;
         if (c.status == 2) {
-            EXPECT_FALSE(std::filesystem::exists(dir.path() / "OUT")) << c.arguments;
+            EXPECT_FALSE(std::filesystem::exists(dir / "OUT")) << c.arguments;
         }
     }
 }

@@ -1,32 +1,41 @@
-// Extended-range numbers: the one-time set-up with its defaults and its errors, and
-// the adjust, add and plain-form operations on the program's parameters.
+// Extended-range numbers: the one-time set-up with its defaults and its errors, the
+// adjust, add and plain-form operations on the program's parameters, and the same
+// operations fed with extreme operands.
+#include "close_to.hpp"
+#include "error_stops.hpp"
 #include "extended_range.hpp"
+#include "extended_values.hpp"
 #include "fresh_state.hpp"
 #include "program_stop.hpp"
-#include "report_block.hpp"
+#include "time_limit.hpp"
+#include "tolerances.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <cstdio>
+#include <limits>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace ormeda {
 namespace {
 
 using testing::abortBlock;
+using testing::CallOutcome;
+using testing::describe;
+using testing::expectErrorStop;
+using testing::fitsPlainForm;
 using testing::FreshState;
-
-constexpr int kKmax = 1073740802; // 2^30 - 1022
-constexpr int kControlSlot = 2;
-
-std::string describe(double x, int ix) {
-    char text[80];
-    std::snprintf(text, sizeof text, "(%.17g = %a, %d)", x, x, ix);
-    return text;
-}
+using testing::kIndexOverflow;
+using testing::kKmax;
+using testing::kL;
+using testing::kTwoL;
+using testing::outcomeOf;
+using testing::TimeLimitedTest;
 
 // ---- XDSET -------------------------------------------------------------------
 
@@ -124,7 +133,7 @@ TEST_P(XdsetErrorTest, ReportsAndEndsTheRun) {
 TEST_P(XdsetErrorTest, AReturningReportLeavesTheLaterFieldsZeroAndTheFlagSet) {
     const XdsetErrorCase& c = GetParam();
     FreshState state;
-    state.errors().ERRVAL(kControlSlot, 1, 1); // recoverable errors return
+    state.returnFromRecoverableErrors();
     runXdset(state.range(), c);
     const ExtendedRangeParameters& p = state.range().parameters();
     EXPECT_TRUE(state.range().isSet());
@@ -203,7 +212,7 @@ TEST_P(XdadjOverflowTest, ReportsTheIndexOverflow) {
     double x = GetParam().x;
     int ix = GetParam().ix;
     EXPECT_THROW(state.range().XDADJ(x, ix), ProgramStop);
-    EXPECT_EQ(state.transcript(), abortBlock("ERR IN XDADJ...OVERFLOW IN AUXILIARY INDEX", 1));
+    EXPECT_EQ(state.transcript(), abortBlock(kIndexOverflow, 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, XdadjOverflowTest,
@@ -280,7 +289,7 @@ TEST_F(OperationsTest, XdsumAgreesWithWideArithmetic) {
         const long double scale = std::max(std::fabs(std::ldexp(static_cast<long double>(x), ix)),
                                            std::fabs(std::ldexp(static_cast<long double>(y), iy)));
         // One rounding of each operand on its way and one of the sum.
-        ASSERT_LE(std::fabs(got - wide), 4.0L * DBL_EPSILON * scale)
+        ASSERT_CLOSE(got, wide, testing::kTol4Eps * scale)
             << describe(x, ix) << " + " << describe(y, iy) << " gave " << describe(z, iz);
         if (z != 0.0 && std::fabs(z) >= p2(-1533) && std::fabs(z) < p2(1533)) {
             ASSERT_TRUE(std::fabs(z) >= bandLow && std::fabs(z) < bandHigh) << describe(z, iz);
@@ -316,29 +325,235 @@ TEST_F(OperationsTest, XdplainEdgeCases) {
     }
 }
 
-// Every adjusted value inside the band becomes the exact double; every other value
-// is left as it was.
+// Every value inside the band 2^-1022 .. 2^1022 becomes the exact double, every other
+// value is left as it was, and a zero becomes (0, 0): principal parts at the ends of
+// their range with indices across the whole index range, values just inside and just
+// outside the band, and random adjusted pairs.
 TEST_F(OperationsTest, XdplainConvertsExactlyTheBand) {
+    std::vector<std::pair<double, int>> inputs;
+    for (const double part : {0x1p-511, 0.5, 0.75, 1.0, 0x1.fffffffffffffp510}) {
+        for (const int ix : {0, 1, -1, 511, -511, 1022, -1022, 1023, -1023, 1533, -1533, 1534,
+                             -1534, 2044, -2044, 1000000, -1000000, kKmax, -kKmax}) {
+            inputs.emplace_back(part, ix);
+            inputs.emplace_back(-part, ix);
+        }
+    }
+    inputs.emplace_back(0.5, 1023);
+    inputs.emplace_back(0x1.0000000000001p-1, 1023);
+    inputs.emplace_back(1.0, -1022);
+    inputs.emplace_back(0x1.fffffffffffffp-1, -1022);
+    inputs.emplace_back(DBL_MAX, 0);
+    inputs.emplace_back(std::numeric_limits<double>::denorm_min(), 0);
+    inputs.emplace_back(0.0, 12345);
     std::mt19937_64 random(7);
     std::uniform_real_distribution<double> mantissa(0.5, 1.0);
     std::uniform_int_distribution<int> exponent(-3200, 3200);
     for (int n = 0; n < 100000; ++n) {
         const int e = exponent(random);
         const double m = (n % 2 == 0 ? 1.0 : -1.0) * mantissa(random);
-        double x = m;
-        int ix = 0;
         // m * 2^e as an adjusted pair: index a multiple of 1022, principal part in range.
-        ix = 1022 * ((e + 511) / 1022 - (e + 511 < 0 && (e + 511) % 1022 != 0 ? 1 : 0));
-        x = std::ldexp(m, e - ix);
-        const double x0 = x;
-        const int ix0 = ix;
+        const int ix = 1022 * ((e + 511) / 1022 - (e + 511 < 0 && (e + 511) % 1022 != 0 ? 1 : 0));
+        inputs.emplace_back(std::ldexp(m, e - ix), ix);
+    }
+    for (const auto& [x0, ix0] : inputs) {
+        double x = x0;
+        int ix = ix0;
         range().XDPLAIN(x, ix);
-        const bool inBand = std::fabs(std::ldexp(static_cast<long double>(m), e)) >= p2(-1022) &&
-                            std::fabs(std::ldexp(static_cast<long double>(m), e)) <= p2(1022);
-        if (inBand) {
-            ASSERT_TRUE(ix == 0 && x == std::ldexp(m, e)) << describe(x0, ix0);
+        if (x0 == 0.0) {
+            ASSERT_TRUE(x == 0.0 && ix == 0) << describe(x0, ix0) << " gave " << describe(x, ix);
+        } else if (fitsPlainForm(x0, ix0)) {
+            ASSERT_TRUE(ix == 0 && x == std::ldexp(x0, ix0))
+                << describe(x0, ix0) << " gave " << describe(x, ix);
         } else {
-            ASSERT_TRUE(x == x0 && ix == ix0) << describe(x0, ix0);
+            ASSERT_TRUE(x == x0 && ix == ix0)
+                << describe(x0, ix0)
+                << " changed a value that has no plain form: " << describe(x, ix);
+        }
+    }
+    EXPECT_EQ(state_.transcript(), "");
+}
+
+// ---- Extreme operands ----------------------------------------------------------------
+
+// Whatever the operands, an operation either returns a value that keeps the promises
+// of the extended range or ends the run through XERROR with the index overflow; it
+// never crashes, hangs or trips a sanitizer. Each call runs on a fresh console, error
+// package and extended-range set-up.
+class ExtremeOperandsTest : public TimeLimitedTest {};
+
+struct RangeCall {
+    CallOutcome outcome;
+    double x = 0.0;
+    int ix = 0;
+};
+
+template <class Operation> RangeCall callRange(Operation operation) {
+    FreshState state;
+    state.range().XDSET(0, 0, 0.0, 0);
+    RangeCall call;
+    call.outcome = outcomeOf(state, [&] { operation(state.range(), call.x, call.ix); });
+    return call;
+}
+
+// log2 of |x| * 2^ix, for a finite non-zero principal part.
+double log2Magnitude(double x, int ix) {
+    return std::log2(std::fabs(x)) + ix;
+}
+
+const std::vector<double> kPrincipalParts = {DBL_MAX,
+                                             0x1p1023,
+                                             0x1p1022,
+                                             0x1p600,
+                                             0x1p511,
+                                             0x1.fffffffffffffp510,
+                                             3.0,
+                                             1.0,
+                                             0.75,
+                                             0x1p-511,
+                                             0x1.fffffffffffffp-512,
+                                             0x1p-600,
+                                             DBL_MIN,
+                                             std::numeric_limits<double>::denorm_min(),
+                                             0.0};
+const std::vector<int> kIndices = {
+    0,         1,     kTwoL,    6 * kL + 1, kKmax - kTwoL - 1, kKmax - kTwoL, kKmax - kTwoL + 1,
+    kKmax - 1, kKmax, kKmax + 1};
+
+std::vector<int> signedIndices() {
+    std::vector<int> all;
+    for (const int i : kIndices) {
+        all.push_back(i);
+        all.push_back(-i);
+    }
+    return all;
+}
+
+TEST_F(ExtremeOperandsTest, XdadjKeepsTheValueOrReportsTheIndexOverflow) {
+    for (const double part : kPrincipalParts) {
+        for (const double x0 : {part, -part}) {
+            for (const int ix0 : signedIndices()) {
+                const auto what = "XDADJ" + describe(x0, ix0);
+                const auto call = callRange([&](auto& range, double& x, int& ix) {
+                    x = x0;
+                    ix = ix0;
+                    range.XDADJ(x, ix);
+                });
+                // A part left unscaled keeps its index, which must then be in range.
+                const bool unscaled = std::fabs(x0) >= 0x1p-511 && std::fabs(x0) < 0x1p511;
+                const bool outOfRange = x0 != 0.0 && unscaled && (ix0 > kKmax || ix0 < -kKmax);
+                if (!call.outcome.returned) {
+                    expectErrorStop(call.outcome, kIndexOverflow, what);
+                    // Only an index at the edge of the range may overflow.
+                    EXPECT_TRUE(outOfRange || std::abs(static_cast<long long>(ix0)) > kKmax - kTwoL)
+                        << what;
+                    continue;
+                }
+                EXPECT_FALSE(outOfRange) << what << " accepted an index beyond KMAX";
+                EXPECT_LE(std::abs(static_cast<long long>(call.ix)), kKmax) << what;
+                if (x0 == 0.0) {
+                    EXPECT_EQ(call.x, 0.0) << what;
+                    EXPECT_EQ(call.ix, 0) << what;
+                    continue;
+                }
+                // The same value: the same mantissa, the same binary exponent overall.
+                int e0 = 0;
+                int e1 = 0;
+                const double m0 = std::frexp(x0, &e0);
+                const double m1 = std::frexp(call.x, &e1);
+                EXPECT_EQ(m0, m1) << what << " -> " << describe(call.x, call.ix);
+                EXPECT_EQ(static_cast<long long>(e0) + ix0, static_cast<long long>(e1) + call.ix)
+                    << what << " -> " << describe(call.x, call.ix);
+                // One scaling by 2^1022 mends every finite double (all lie within
+                // 2^-1533 .. 2^1533): the part is in range afterwards.
+                EXPECT_GE(std::fabs(call.x), 0x1p-511) << what;
+                EXPECT_LT(std::fabs(call.x), 0x1p511) << what;
+            }
+        }
+    }
+}
+
+// Adjusted operands across the whole index range, summed: the result is the exact sum
+// rounded, to a few units in the last place of the larger operand.
+TEST_F(ExtremeOperandsTest, XdsumOfExtremeOperands) {
+    std::vector<std::pair<double, int>> operands;
+    for (const double part : {0x1p-511, 0.6, 1.0, 0x1.fffffffffffffp510, 0x1.8p-300, 0x1p300}) {
+        for (const int ix : {0, 1, -1, kL, -kL, 6 * kL, -6 * kL, 6 * kL + 1, -(6 * kL + 1),
+                             kKmax - kTwoL, -(kKmax - kTwoL), kKmax, -kKmax}) {
+            operands.emplace_back(part, ix);
+            operands.emplace_back(-part, ix);
+        }
+    }
+    operands.emplace_back(0.0, 0);
+    for (const auto& [x, ix] : operands) {
+        for (const auto& [y, iy] : operands) {
+            const auto what = "XDSUM" + describe(x, ix) + " + " + describe(y, iy);
+            const auto call =
+                callRange([&, x = x, ix = ix, y = y, iy = iy](auto& range, double& z, int& iz) {
+                    range.XDSUM(x, ix, y, iy, z, iz);
+                });
+            if (!call.outcome.returned) {
+                expectErrorStop(call.outcome, kIndexOverflow, what);
+                // Only a sum at the top of the range may overflow its index.
+                EXPECT_GE(std::max(std::abs(static_cast<long long>(ix)),
+                                   std::abs(static_cast<long long>(iy))),
+                          kKmax - kTwoL)
+                    << what;
+                continue;
+            }
+            ASSERT_TRUE(std::isfinite(call.x)) << what;
+            EXPECT_LE(std::abs(static_cast<long long>(call.ix)), kKmax) << what;
+            // Compare in units of the larger operand: y / x = 2^(iy - ix) * (y / x).
+            const double lx = x == 0.0 ? -INFINITY : log2Magnitude(x, ix);
+            const double ly = y == 0.0 ? -INFINITY : log2Magnitude(y, iy);
+            if (x == 0.0 && y == 0.0) {
+                EXPECT_EQ(call.x, 0.0) << what;
+                continue;
+            }
+            const bool xLarger = lx >= ly;
+            const double big = xLarger ? x : y;
+            const int bigIndex = xLarger ? ix : iy;
+            const double small = xLarger ? y : x;
+            const int smallIndex = xLarger ? iy : ix;
+            const long long shift = static_cast<long long>(smallIndex) - bigIndex;
+            const double smallInBig =
+                small == 0.0 || shift < -3000 ? 0.0 : std::ldexp(small / big, int(shift));
+            const double expected = 1.0 + smallInBig; // exact sum / big, rounded once
+            const double got =
+                call.x == 0.0
+                    ? 0.0
+                    : std::ldexp(call.x / big, int(static_cast<long long>(call.ix) - bigIndex));
+            EXPECT_CLOSE(got, expected, testing::kTol8Eps)
+                << what << " -> " << describe(call.x, call.ix);
+        }
+    }
+}
+
+// Non-finite principal parts come out of no valid computation, but must not hang or
+// trip a sanitizer either: they are returned as they are or reported.
+TEST_F(ExtremeOperandsTest, NonFinitePrincipalPartsEndQuietly) {
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const double x0 : {inf, -inf, std::numeric_limits<double>::quiet_NaN()}) {
+        for (const int ix0 : {0, 5, -5, kKmax, -kKmax}) {
+            const auto what = describe(x0, ix0);
+            const auto plain = callRange([&](auto& range, double& x, int& ix) {
+                x = x0;
+                ix = ix0;
+                range.XDPLAIN(x, ix);
+            });
+            EXPECT_TRUE(plain.outcome.returned) << "XDPLAIN" << what;
+            const auto adjusted = callRange([&](auto& range, double& x, int& ix) {
+                x = x0;
+                ix = ix0;
+                range.XDADJ(x, ix);
+            });
+            if (!adjusted.outcome.returned) {
+                expectErrorStop(adjusted.outcome, kIndexOverflow, "XDADJ" + what);
+            }
+            const auto sum = callRange(
+                [&](auto& range, double& z, int& iz) { range.XDSUM(x0, ix0, 1.0, 0, z, iz); });
+            if (!sum.outcome.returned) {
+                expectErrorStop(sum.outcome, kIndexOverflow, "XDSUM" + what);
+            }
         }
     }
 }
