@@ -2,28 +2,27 @@
 // left behind; the text, CSV, density and curve outputs of a sample taken from
 // ormeda-curve's digits at a known date; a sample file dated sample by sample exactly
 // as the single runs date each sample.
-#include <gtest/gtest.h>
+#include "coefficient_table.hpp"
+#include "program_runner.hpp"
+#include "scratch_folder.hpp"
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+namespace ormeda {
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kDemoTable = fs::path(ORMEDA_SOURCE_DIR) / "data" / "ORMEDA_coeff.inp";
+const fs::path kDemoTable = fs::path(ORMEDA_SOURCE_DIR) / "data" / kCoefficientFile;
 
 // The curve file's four decimals against ormeda-curve's two: half a unit of the second
 // decimal, and half of the fourth for the double rounding.
@@ -39,7 +38,10 @@ constexpr double kPeakYears = 20.0;
 constexpr double kNearPeak = 0.8;
 constexpr double kNormalisation = 1e-5;
 
-// ---- Running the program: a child process without a shell. --------------------------
+// ---- Running the program: the test support's runner, without a shell. ---------------
+
+using testing::readFile;
+using testing::writeFile;
 
 struct Outcome {
     int status = -1; // exit status; -1 when the child did not exit normally
@@ -47,52 +49,15 @@ struct Outcome {
     std::string err;
 };
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeFile(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-// Runs `program` with `args` in `folder`, standard input from /dev/null, standard output
-// to `stdoutPath` (default: a capture file). The capture files lie beside the folder.
-Outcome runProgram(const std::string& program, const fs::path& folder,
-                   const std::vector<std::string>& args, const std::string& stdoutPath = "") {
-    const fs::path outFile = folder.string() + ".out";
-    const fs::path errFile = folder.string() + ".err";
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& arg : args) {
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    }
-    argv.push_back(nullptr);
-    const std::string outTarget = stdoutPath.empty() ? outFile.string() : stdoutPath;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int in = ::open("/dev/null", O_RDONLY);
-        const int out = ::open(outTarget.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
-            ::dup2(err, 2) < 0 || ::chdir(folder.c_str()) != 0) {
-            ::_exit(126);
-        }
-        ::execv(program.c_str(), argv.data());
-        ::_exit(127);
-    }
-    Outcome run;
-    int raw = 0;
-    if (child > 0 && ::waitpid(child, &raw, 0) == child && WIFEXITED(raw)) {
-        run.status = WEXITSTATUS(raw);
-    }
-    run.out = stdoutPath.empty() ? readFile(outFile) : "";
-    run.err = readFile(errFile);
-    fs::remove(outFile);
-    fs::remove(errFile);
-    return run;
+// Runs `program` with `args` in `folder`, no standard input, standard output captured
+// or on the full device.
+Outcome runIn(const std::string& program, const fs::path& folder,
+              const std::vector<std::string>& args, bool fullDisk = false) {
+    const testing::RunResult run = testing::runProgram(
+        program, {.arguments = args,
+                  .folder = folder,
+                  .output = fullDisk ? testing::Output::FullDevice : testing::Output::Captured});
+    return {run.exited ? run.status : -1, run.out, run.err};
 }
 
 // ---- Text helpers. ---------------------------------------------------------------------
@@ -146,26 +111,19 @@ std::set<std::string> folderContent(const fs::path& folder) {
 class DateProgram : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::random_device seed;
-        root_ = fs::temp_directory_path() / ("ormeda-date-test-" + std::to_string(seed()));
-        fs::create_directories(folder());
         ASSERT_TRUE(fs::exists(kDemoTable)) << kDemoTable;
-        fs::copy_file(kDemoTable, folder() / "ORMEDA_coeff.inp");
+        fs::copy_file(kDemoTable, folder() / kCoefficientFile);
     }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
-    fs::path folder() const { return root_ / "work"; }
-    Outcome date(const std::vector<std::string>& args, const std::string& stdoutPath = "") const {
-        return runProgram(ORMEDA_DATE_EXE, folder(), args, stdoutPath);
+    const fs::path& folder() const { return scratch_.path(); }
+    Outcome date(const std::vector<std::string>& args, bool fullDisk = false) const {
+        return runIn(ORMEDA_DATE_EXE, folder(), args, fullDisk);
     }
     Outcome curve(const std::vector<std::string>& args) const {
-        return runProgram(ORMEDA_CURVE_EXE, folder(), args);
+        return runIn(ORMEDA_CURVE_EXE, folder(), args);
     }
 
 private:
-    fs::path root_;
+    testing::ScratchFolder scratch_;
 };
 
 const std::string kSampleHeader = "name,lat,lon,dec,inc,a95,int,sigma_int\n";
@@ -256,7 +214,7 @@ TEST_F(DateProgram, HelpVersionAndAStandardOutputThatFails) {
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, std::string("ormeda-date (ORMEDA) ") + ORMEDA_VERSION + "\n");
 
-    const Outcome full = date({"47", "3", "--inc", "61", "--a95", "2"}, "/dev/full");
+    const Outcome full = date({"47", "3", "--inc", "61", "--a95", "2"}, true);
     EXPECT_EQ(full.status, 1);
     EXPECT_EQ(full.err, "ormeda-date: cannot write to standard output: No space left on device\n");
 }
@@ -345,8 +303,8 @@ TEST_F(DateProgram, ASampleFromTheCurveIsDatedToItsDate) {
     // the density there is close to the peak.
     const auto peak = std::max_element(combined.begin(), combined.end()) - combined.begin();
     EXPECT_NEAR(years[static_cast<std::size_t>(peak)], 1000.0, kPeakYears);
-    const auto at1000Index = static_cast<std::size_t>(
-        std::find(years.begin(), years.end(), 1000.0) - years.begin());
+    const auto at1000Index =
+        static_cast<std::size_t>(std::find(years.begin(), years.end(), 1000.0) - years.begin());
     ASSERT_LT(at1000Index, years.size());
     EXPECT_GE(combined[at1000Index], kNearPeak * combined[static_cast<std::size_t>(peak)]);
 
@@ -483,3 +441,4 @@ TEST_F(DateProgram, ABatchDatesEachSampleAsItsSingleRunDoes) {
 }
 
 } // namespace
+} // namespace ormeda

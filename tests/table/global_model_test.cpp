@@ -2,6 +2,7 @@
 // name the file and line of a fault), the cubic interpolation of the coefficients and
 // the linear one of their errors.
 #include "global_field.hpp"
+#include "scratch_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <random>
 #include <stdexcept>
 #include <string>
-#include <unistd.h>
 
 namespace ormeda::table {
 namespace {
@@ -31,26 +30,7 @@ constexpr double kMeanRelTol = 1e-15;
 const std::filesystem::path kModelFolder =
     std::filesystem::path(ORMEDA_SOURCE_DIR) / "data" / "bigmudi4k1";
 
-// An empty folder, removed with what it holds on destruction.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::random_device random;
-        path_ = std::filesystem::temp_directory_path() /
-                ("ormeda-global-" + std::to_string(::getpid()) + "-" + std::to_string(random()));
-        std::filesystem::create_directory(path_);
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using ormeda::testing::ScratchFolder;
 
 // Snapshots every `step` years from `first`, with each coefficient and error given by
 // a function of (coefficient index, year).
