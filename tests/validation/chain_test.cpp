@@ -49,7 +49,7 @@ TEST_P(ExactChain, MapEqualsIndependentFieldToThePrintedDigit) {
     testing::writeFile(dir / kCoefficientFile, testing::straightLineTableText());
     const testing::RunResult run = runOrmedaIn(dir.path(), date);
     ASSERT_EQ(run.status, 0) << run.describe();
-    const std::vector<MapRecord> map = readMap(dir / kMapFile);
+    const std::vector<GridRecord> map = readMap(dir / kMapFile);
     ASSERT_EQ(map.size(), static_cast<std::size_t>(grid::kNodes));
 
     const std::array<real, 10> g = coefficientsAt(std::stod(date));
@@ -73,8 +73,9 @@ TEST_P(ExactChain, MapEqualsIndependentFieldToThePrintedDigit) {
         minI = std::min(minI, ref.I);
         maxI = std::max(maxI, ref.I);
 
-        const MapRecord& rec = map[static_cast<std::size_t>(k)];
-        const std::array<double, 5> printed{rec.lat, rec.lon, rec.D, rec.I, rec.F};
+        const GridRecord& rec = map[static_cast<std::size_t>(k)];
+        const std::array<double, 5> printed{rec.at.lat, rec.at.lon, rec.elements.D, rec.elements.I,
+                                            rec.elements.F};
         const std::array<real, 5> expected{lat, lon, ref.D, ref.I, ref.F};
         for (std::size_t f = 0; f < 5; ++f) {
             const double deviation = static_cast<double>(std::fabs(printed[f] - expected[f]));

@@ -37,7 +37,7 @@ TEST_P(FieldHistory, MapFollowsTheDipole) {
                                dir / kCoefficientFile);
     const testing::RunResult run = runOrmedaIn(dir.path(), date);
     ASSERT_EQ(run.status, 0) << run.describe();
-    const std::vector<MapRecord> map = readMap(dir / kMapFile);
+    const std::vector<GridRecord> map = readMap(dir / kMapFile);
     ASSERT_EQ(map.size(), static_cast<std::size_t>(grid::kNodes));
 
     const double year = std::stod(date);
@@ -50,10 +50,10 @@ TEST_P(FieldHistory, MapFollowsTheDipole) {
     grid::forEachNode([&](int k, const grid::Position& at) {
         const auto [lat, lon] = at;
         const Elements dip = elementsAt(dipoleField(axis, b0, ellipsoidPoint(lat, lon)), lat, lon);
-        const MapRecord& rec = map[static_cast<std::size_t>(k)];
-        const double dev[3] = {std::fabs(rec.D - static_cast<double>(dip.D)),
-                               std::fabs(rec.I - static_cast<double>(dip.I)),
-                               std::fabs(rec.F - static_cast<double>(dip.F))};
+        const GridRecord& rec = map[static_cast<std::size_t>(k)];
+        const double dev[3] = {std::fabs(rec.elements.D - static_cast<double>(dip.D)),
+                               std::fabs(rec.elements.I - static_cast<double>(dip.I)),
+                               std::fabs(rec.elements.F - static_cast<double>(dip.F))};
         for (int e = 0; e < 3; ++e) {
             worst[e] = std::max(worst[e], dev[e]);
             sum2[e] += dev[e] * dev[e];

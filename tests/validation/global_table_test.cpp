@@ -128,7 +128,7 @@ ModelElements modelAt(const GaussState& state, double lat, double lon) {
 
 // The demonstration table's map at a date, with the model at every node.
 struct MapAndModel {
-    std::vector<MapRecord> map;
+    std::vector<GridRecord> map;
     std::vector<ModelElements> model;
 };
 
@@ -155,8 +155,9 @@ struct Misfit {
 Misfit misfitOf(const MapAndModel& m) {
     Misfit out;
     for (std::size_t k = 0; k < m.map.size(); ++k) {
-        const double dev[3] = {m.map[k].D - m.model[k].D, m.map[k].I - m.model[k].I,
-                               m.map[k].F - m.model[k].F};
+        const double dev[3] = {m.map[k].elements.D - m.model[k].D,
+                               m.map[k].elements.I - m.model[k].I,
+                               m.map[k].elements.F - m.model[k].F};
         for (int e = 0; e < 3; ++e) {
             out.largest[e] = std::max(out.largest[e], std::fabs(dev[e]));
             out.rms[e] += dev[e] * dev[e];
@@ -191,7 +192,8 @@ TEST_P(GlobalTable, PrintedErrorsCarryTheModelsUncertainty) {
     const Misfit misfit = misfitOf(m);
     std::vector<double> ratios[3];
     for (std::size_t k = 0; k < m.map.size(); ++k) {
-        const double printed[3] = {m.map[k].eD, m.map[k].eI, m.map[k].eF};
+        const double printed[3] = {m.map[k].elements.eD, m.map[k].elements.eI,
+                                   m.map[k].elements.eF};
         const double sigma[3] = {m.model[k].sD, m.model[k].sI, m.model[k].sF};
         for (int e = 0; e < 3; ++e) {
             ratios[e].push_back(printed[e] / std::hypot(kSigmaTo95 * sigma[e], misfit.rms[e]));

@@ -28,22 +28,11 @@ inline testing::RunResult runOrmedaIn(const std::filesystem::path& folder,
     return testing::runProgram(ORMEDA_BINARY, {.folder = folder, .inputText = date + "\n"});
 }
 
-struct MapRecord {
-    double lat = 0.0;
-    double lon = 0.0;
-    double D = 0.0;
-    double I = 0.0;
-    double F = 0.0;
-    double eD = 0.0;
-    double eI = 0.0;
-    double eF = 0.0;
-};
-
-// The map's records, read by the fields of the grid's record layout. Adds a test
+// The map's records as printed, read by the fields of the grid's record layout. Adds a test
 // failure and returns fewer records if the file is not a complete map.
-inline std::vector<MapRecord> readMap(const std::filesystem::path& file) {
+inline std::vector<GridRecord> readMap(const std::filesystem::path& file) {
     const std::vector<std::string> lines = testing::crLfLines(testing::readFile(file));
-    std::vector<MapRecord> records;
+    std::vector<GridRecord> records;
     EXPECT_EQ(lines.size(), testing::kMapLines) << file;
     std::array<FieldFormat, 8> fields{grid::kLatField, grid::kLonField};
     std::copy(grid::kElementFields.begin(), grid::kElementFields.end(), fields.begin() + 2);
@@ -68,8 +57,8 @@ inline std::vector<MapRecord> readMap(const std::filesystem::path& file) {
                 return records;
             }
         }
-        records.push_back({values[0], values[1], values[2], values[3], values[4], values[5],
-                           values[6], values[7]});
+        records.push_back({{values[0], values[1]},
+                           {values[2], values[3], values[4], values[5], values[6], values[7]}});
     }
     return records;
 }

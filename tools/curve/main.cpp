@@ -1,16 +1,11 @@
 // ormeda-curve: the model's field through time at one site, D, I, F and their 95%
 // errors from 0 to 1900 AD, with the same chain and the same digits as a map node.
 #include "cap_model.hpp"
-#include "console.hpp"
-#include "number_text.hpp"
 #include "output_file.hpp"
-#include "process_wide.hpp"
 #include "program_stop.hpp"
 #include "site_curve.hpp"
+#include "tool_frame.hpp"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -20,17 +15,10 @@ namespace {
 
 using namespace ormeda;
 using namespace ormeda::curve;
-using tools::shortest;
-using tools::withPlaces;
 
-// Exit statuses, documented in --help.
-constexpr int kExitDone = 0;
-constexpr int kExitFiles = 1;       // the table could not be read or the output written
-constexpr int kExitUsage = 2;       // wrong command line
-constexpr int kExitRefused = 3;     // the site lies outside the model's cap
-constexpr int kExitComputation = 4; // the numerical library or the model failed
+using namespace ormeda::tools;
 
-constexpr const char* kProgram = "ormeda-curve";
+const ToolFrame kTool("ormeda-curve");
 
 void printHelp() {
     std::cout <<
@@ -68,41 +56,30 @@ command line; 3 site outside the model's cap; 4 the computation failed.
 )";
 }
 
-void message(const std::string& text) {
-    std::cerr << kProgram << ": " << text << '\n';
-}
-
 int run(const std::vector<std::string_view>& args) {
     CurveOptions options;
     try {
         options = parseArguments(args);
     } catch (const UsageError& e) {
-        message(e.what());
-        std::cerr << "Try '" << kProgram << " --help'.\n";
-        return kExitUsage;
+        return kTool.usageError(e.what());
     }
     if (options.help) {
         printHelp();
         return std::cout.flush() ? kExitDone : kExitFiles;
     }
     if (options.version) {
-        std::cout << kProgram << " (ORMEDA) " << ORMEDA_VERSION << '\n';
-        return std::cout.flush() ? kExitDone : kExitFiles;
+        return kTool.printVersion();
     }
 
     const Site site = grid::nudged(options.lat, options.lon);
     const double colatitude = capColatitude(site.lat, site.lon);
+    const std::string siteText = options.latText + ", " + options.lonText;
     if (!(colatitude <= kCapHalfAngle)) {
-        message("site " + options.latText + ", " + options.lonText +
-                " refused: its colatitude in the model's cap is " + withPlaces(colatitude, 2) +
-                " degrees, beyond the cap's half-angle of " + shortest(kCapHalfAngle) + " degrees");
+        kTool.say(capRefusal(siteText, colatitude));
         return kExitRefused;
     }
     if (!grid::insideRegion(site.lat, site.lon)) {
-        message("warning: site outside the map's region (latitudes " +
-                std::to_string(grid::kFirstLat) + " to " + std::to_string(grid::kLastLat) +
-                ", longitudes " + std::to_string(grid::kFirstLon) + " to " +
-                std::to_string(grid::kLastLon) + "); computed inside the model's cap all the same");
+        kTool.say("warning: " + outsideRegionWarning(siteText, "computed"));
     }
 
     CurveRequest request;
@@ -116,15 +93,9 @@ int run(const std::vector<std::string_view>& args) {
         loadCoefficientTable(table, options.table);
         text = curveText(table, request);
     } catch (const ProgramStop& stop) {
-        if (stop.kind == ProgramStop::Kind::IoFailure) {
-            message(stop.report);
-            return kExitFiles;
-        }
-        // The numerical library has written its report to standard error.
-        message("the computation was stopped by the numerical library");
-        return kExitComputation;
+        return kTool.stopped(stop);
     } catch (const std::runtime_error& e) {
-        message(e.what());
+        kTool.say(e.what());
         return kExitComputation;
     }
 
@@ -133,30 +104,16 @@ int run(const std::vector<std::string_view>& args) {
             tools::writeOutputFile(options.output, text,
                                    {{options.table, "the coefficient table"}});
         } catch (const tools::OutputError& e) {
-            message(e.what());
+            kTool.say(e.what());
             return kExitFiles;
         }
         return kExitDone;
     }
-    errno = 0;
-    std::cout << text;
-    if (!std::cout.flush()) {
-        message(std::string("cannot write to standard output") +
-                (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string()));
-        return kExitFiles;
-    }
-    return kExitDone;
+    return kTool.writeStandardOutput(text);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    // Standard output carries the curve: the library's console texts (warnings, error
-    // reports) go to standard error instead.
-    Console diagnostics(std::cerr);
-    ProcessWide<Console>::Override consoleGuard(diagnostics);
-    const std::vector<std::string_view> args(argv + 1, argv + argc);
-    const int status = runProgram([&] { return run(args); }, std::cerr);
-    diagnostics.finish();
-    return status;
+    return kTool.main(argc, argv, run);
 }

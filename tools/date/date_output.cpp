@@ -175,9 +175,7 @@ std::string curveCsv(const DatedSample& dated, std::span<const CurvePoint> curve
         if (!sample.has(e)) {
             continue;
         }
-        const double value = e == Element::D   ? *sample.dec
-                             : e == Element::I ? *sample.inc
-                                               : *sample.intensity;
+        const double value = sample.value(e);
         text += "# Sample " + std::string(elementName(e)) + ": value " + shortest(value) +
                 ", standard deviation " + significant(sampleSigma(sample, e), kSigmaDigits) +
                 (e == Element::F ? " (the unit of the table's scale column)\n" : " (degrees)\n");

@@ -115,9 +115,7 @@ void checkSample(const Sample& sample) {
         if (!sample.has(e)) {
             continue;
         }
-        const double value = e == Element::D   ? *sample.dec
-                             : e == Element::I ? *sample.inc
-                                               : *sample.intensity;
+        const double value = sample.value(e);
         const double sigma = sampleSigma(sample, e);
         if (!std::isfinite(value) || !(sigma > 0.0) || !std::isfinite(sigma)) {
             throw std::invalid_argument("the sample's values must be finite and its standard "
@@ -138,6 +136,10 @@ bool Sample::has(Element element) const {
         return intensity.has_value();
     }
     return false;
+}
+
+double Sample::value(Element element) const {
+    return element == Element::D ? *dec : element == Element::I ? *inc : *intensity;
 }
 
 std::string sampleProblem(const Sample& sample, const ValueNames& names) {

@@ -72,6 +72,8 @@ struct Sample {
     std::optional<double> sigmaInt;  // one standard deviation, same unit
 
     bool has(Element element) const;
+    // The value measured for an element that the sample has.
+    double value(Element element) const;
 };
 
 // The names a message gives the measured values: option names on a command line,

@@ -3,7 +3,6 @@
 // highest-density intervals.
 #include "cap_model.hpp"
 #include "coefficient_table.hpp"
-#include "console.hpp"
 #include "date_options.hpp"
 #include "date_output.hpp"
 #include "dating.hpp"
@@ -11,9 +10,9 @@
 #include "model_curve.hpp"
 #include "number_text.hpp"
 #include "output_file.hpp"
-#include "process_wide.hpp"
 #include "program_stop.hpp"
 #include "sample_file.hpp"
+#include "tool_frame.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -29,18 +28,13 @@ namespace {
 
 using namespace ormeda;
 using namespace ormeda::dating;
-using tools::shortest;
-using tools::withPlaces;
+using namespace ormeda::tools;
 
-// Exit statuses, documented in --help.
-constexpr int kExitDone = 0;
-constexpr int kExitFiles = 1;       // the table or sample file unreadable, an output not written
-constexpr int kExitUsage = 2;       // wrong command line or malformed sample file
-constexpr int kExitRefused = 3;     // a site outside the model's cap
-constexpr int kExitComputation = 4; // the numerical library or the model failed
-constexpr int kExitNoMatch = 5;     // no sample matches the model at any date of the range
+// Exit statuses, documented in --help: the companion programs' own (a sample file that
+// cannot be read counts with the files, a malformed one with the command line), and
+constexpr int kExitNoMatch = 5; // no sample matches the model at any date of the range
 
-constexpr const char* kProgram = "ormeda-date";
+const tools::ToolFrame kTool("ormeda-date");
 
 // The model's dates: the first and last epochs of the table.
 constexpr double kFirstModelYear = 0.0;
@@ -127,7 +121,7 @@ are written all the same).
 }
 
 void message(const std::string& text) {
-    std::cerr << kProgram << ": " << text << '\n';
+    kTool.say(text);
 }
 
 std::string siteText(const Sample& sample) {
@@ -166,20 +160,12 @@ bool checkSites(const std::vector<Sample>& samples, bool batch) {
     int refused = 0;
     for (const Sample& sample : samples) {
         const double colatitude = siteCapColatitude(sample.lat, sample.lon);
+        const std::string who = batch ? sampleTitle(sample, batch) + ": " : std::string();
         if (!(colatitude <= kCapHalfAngle)) {
-            message((batch ? sampleTitle(sample, batch) + ": site " : std::string("site ")) +
-                    siteText(sample) + " refused: its colatitude in the model's cap is " +
-                    withPlaces(colatitude, 2) + " degrees, beyond the cap's half-angle of " +
-                    shortest(kCapHalfAngle) + " degrees");
+            message(who + capRefusal(siteText(sample), colatitude));
             ++refused;
         } else if (!grid::insideRegion(sample.lat, sample.lon)) {
-            message("warning: " +
-                    (batch ? sampleTitle(sample, batch) + ": site " : std::string("site ")) +
-                    siteText(sample) + " lies outside the map's region (latitudes " +
-                    std::to_string(grid::kFirstLat) + " to " + std::to_string(grid::kLastLat) +
-                    ", longitudes " + std::to_string(grid::kFirstLon) + " to " +
-                    std::to_string(grid::kLastLon) +
-                    "); dated inside the model's cap all the same");
+            message("warning: " + who + outsideRegionWarning(siteText(sample), "dated"));
         }
     }
     if (refused > 0 && batch) {
@@ -194,17 +180,14 @@ int run(const std::vector<std::string_view>& args) {
     try {
         options = parseArguments(args, {kCoefficientFile, kFirstModelYear, kLastModelYear});
     } catch (const UsageError& e) {
-        message(e.what());
-        std::cerr << "Try '" << kProgram << " --help'.\n";
-        return kExitUsage;
+        return kTool.usageError(e.what());
     }
     if (options.help) {
         printHelp();
         return std::cout.flush() ? kExitDone : kExitFiles;
     }
     if (options.version) {
-        std::cout << kProgram << " (ORMEDA) " << ORMEDA_VERSION << '\n';
-        return std::cout.flush() ? kExitDone : kExitFiles;
+        return kTool.printVersion();
     }
 
     const bool batch = options.batch();
@@ -240,13 +223,7 @@ int run(const std::vector<std::string_view>& args) {
         };
         dated = dateSamples(samples, options.grid, options.level, curveAt);
     } catch (const ProgramStop& stop) {
-        if (stop.kind == ProgramStop::Kind::IoFailure) {
-            message(stop.report);
-            return kExitFiles;
-        }
-        // The numerical library has written its report to standard error.
-        message("the computation was stopped by the numerical library");
-        return kExitComputation;
+        return kTool.stopped(stop);
     } catch (const std::invalid_argument& e) {
         message("the computation failed: " + std::string(e.what()));
         return kExitComputation;
@@ -290,14 +267,8 @@ int run(const std::vector<std::string_view>& args) {
         message(e.what());
         return kExitFiles;
     }
-    if (options.output.empty()) {
-        errno = 0;
-        std::cout << result;
-        if (!std::cout.flush()) {
-            message(std::string("cannot write to standard output") +
-                    (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string()));
-            return kExitFiles;
-        }
+    if (options.output.empty() && kTool.writeStandardOutput(result) != kExitDone) {
+        return kExitFiles;
     }
     if (matched == 0) {
         if (batch) {
@@ -311,12 +282,5 @@ int run(const std::vector<std::string_view>& args) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // Standard output carries the intervals: the library's console texts (warnings,
-    // error reports) go to standard error instead.
-    Console diagnostics(std::cerr);
-    ProcessWide<Console>::Override consoleGuard(diagnostics);
-    const std::vector<std::string_view> args(argv + 1, argv + argc);
-    const int status = runProgram([&] { return run(args); }, std::cerr);
-    diagnostics.finish();
-    return status;
+    return kTool.main(argc, argv, run);
 }
