@@ -33,6 +33,18 @@ int ToolFrame::printVersion() const {
     return std::cout.flush() ? kExitDone : kExitFiles;
 }
 
+std::optional<int> ToolFrame::answerHelpOrVersion(bool helpAsked, bool versionAsked,
+                                                  std::string_view help) const {
+    if (helpAsked) {
+        std::cout << help;
+        return std::cout.flush() ? kExitDone : kExitFiles;
+    }
+    if (versionAsked) {
+        return printVersion();
+    }
+    return std::nullopt;
+}
+
 int ToolFrame::writeStandardOutput(const std::string& text) const {
     errno = 0;
     std::cout << text;

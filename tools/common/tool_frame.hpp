@@ -8,6 +8,7 @@
 #include "program_stop.hpp"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,10 @@ public:
     int usageError(const std::string& text) const;
     // "PROGRAM (ORMEDA) VERSION" on standard output; returns the status.
     int printVersion() const;
+    // With --help, `help` on standard output; with --version, the version. Returns the
+    // status then, and nothing when neither was asked for.
+    std::optional<int> answerHelpOrVersion(bool helpAsked, bool versionAsked,
+                                           std::string_view help) const;
     // `text` on standard output, flushed; kExitDone, or kExitFiles with the reason said.
     int writeStandardOutput(const std::string& text) const;
     // The status of a run stopped while the table was loaded (kExitFiles, its report said)

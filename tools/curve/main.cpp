@@ -20,9 +20,8 @@ using namespace ormeda::tools;
 
 const ToolFrame kTool("ormeda-curve");
 
-void printHelp() {
-    std::cout <<
-        R"(Usage: ormeda-curve LAT LON [--table FILE] [--step YEARS] [--csv] [--output FILE]
+constexpr std::string_view kHelp =
+    R"(Usage: ormeda-curve LAT LON [--table FILE] [--step YEARS] [--csv] [--output FILE]
 
 Writes the ORMEDA model's declination D, inclination I and intensity F, with their
 errors at 95% of confidence, at the site LAT, LON (geodetic degrees, east positive,
@@ -54,7 +53,6 @@ sites inside the cap but outside the map's region (latitudes 35 to 60, longitude
 Exit status: 0 curve written; 1 table unreadable or output not written; 2 wrong
 command line; 3 site outside the model's cap; 4 the computation failed.
 )";
-}
 
 int run(const std::vector<std::string_view>& args) {
     CurveOptions options;
@@ -63,12 +61,8 @@ int run(const std::vector<std::string_view>& args) {
     } catch (const UsageError& e) {
         return kTool.usageError(e.what());
     }
-    if (options.help) {
-        printHelp();
-        return std::cout.flush() ? kExitDone : kExitFiles;
-    }
-    if (options.version) {
-        return kTool.printVersion();
+    if (const auto status = kTool.answerHelpOrVersion(options.help, options.version, kHelp)) {
+        return *status;
     }
 
     const Site site = grid::nudged(options.lat, options.lon);

@@ -74,20 +74,10 @@ std::string header(const CurveRequest& request, double colatitude) {
 CurveOptions parseArguments(std::span<const std::string_view> args) {
     CurveOptions options;
     int positional = 0;
-    auto valueOf = [&](std::size_t& i, std::string_view name) -> std::string_view {
-        const std::string_view arg = args[i];
-        if (arg.size() > name.size() && arg[name.size()] == '=') {
-            return arg.substr(name.size() + 1);
-        }
-        if (i + 1 >= args.size()) {
-            throw UsageError(std::string(name) + " needs a value");
-        }
-        return args[++i];
+    auto valueOf = [&](std::size_t& i, std::string_view name) {
+        return tools::optionValue(args, i, name);
     };
-    auto isOption = [](std::string_view arg, std::string_view name) {
-        return arg == name ||
-               (arg.size() > name.size() && arg.starts_with(name) && arg[name.size()] == '=');
-    };
+    using tools::isOption;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         if (arg == "-h" || arg == "--help") {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "coefficient_table.hpp"
+#include "tool_options.hpp"
 #include "map_grid.hpp"
 
 #include <span>
@@ -17,10 +18,7 @@ inline constexpr int kDefaultStepTenths = 50; // the table's own epochs, every 5
 inline constexpr int kLastDateTenths = 19000; // 1900 AD
 
 // A command line that cannot be carried out; the message says why.
-class UsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+using UsageError = tools::UsageError;
 
 struct CurveOptions {
     double lat = 0.0;    // geodetic degrees north, as given

@@ -12,6 +12,8 @@
 
 namespace ormeda::dating {
 
+using tools::isOption;
+
 using tools::parseNumber;
 using tools::shortest;
 using tools::withPlaces;
@@ -30,11 +32,6 @@ std::optional<int> wholeTenths(double years) {
         return std::nullopt;
     }
     return static_cast<int>(tenths);
-}
-
-bool isOption(std::string_view arg, std::string_view name) {
-    return arg == name ||
-           (arg.size() > name.size() && arg.starts_with(name) && arg[name.size()] == '=');
 }
 
 // A date typed for --from or --to, kept as typed for the messages.
@@ -63,14 +60,7 @@ DateOptions parseArguments(std::span<const std::string_view> args,
         if (!seen.insert(std::string(name)).second) {
             throw UsageError(std::string(name) + " is given twice");
         }
-        const std::string_view arg = args[i];
-        if (arg.size() > name.size() && arg[name.size()] == '=') {
-            return arg.substr(name.size() + 1);
-        }
-        if (i + 1 >= args.size()) {
-            throw UsageError(std::string(name) + " needs a value");
-        }
-        return args[++i];
+        return tools::optionValue(args, i, name);
     };
     auto fileName = [&](std::size_t& i, std::string_view name) {
         const std::string_view text = valueOf(i, name);

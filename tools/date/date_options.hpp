@@ -13,6 +13,8 @@
 // different files; --curve belongs to the sample of a command line.
 #pragma once
 
+#include "tool_options.hpp"
+
 #include "dating.hpp"
 
 #include <optional>
@@ -25,10 +27,7 @@ namespace ormeda::dating {
 
 // A command line that cannot be carried out; the message says why and shows every
 // number as it was typed.
-class UsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+using UsageError = tools::UsageError;
 
 // What the program brings to the command line: the coefficient table read when
 // --table is not given, and the model's first and last dates (the default range and

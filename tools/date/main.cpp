@@ -40,9 +40,8 @@ const tools::ToolFrame kTool("ormeda-date");
 constexpr double kFirstModelYear = 0.0;
 constexpr double kLastModelYear = (kTableRows - 1) * kEpochStep;
 
-void printHelp() {
-    std::cout <<
-        R"(Usage: ormeda-date [OPTIONS] LAT LON --inc I --a95 A95 [--dec D]
+constexpr std::string_view kHelp =
+    R"(Usage: ormeda-date [OPTIONS] LAT LON --inc I --a95 A95 [--dec D]
                    [--int F --sigma-int S]
        ormeda-date [OPTIONS] --samples FILE
 
@@ -118,7 +117,6 @@ malformed sample file; 3 a site outside the model's cap; 4 the computation
 failed; 5 no sample matches the model at any date of the range (the outputs
 are written all the same).
 )";
-}
 
 void message(const std::string& text) {
     kTool.say(text);
@@ -182,12 +180,8 @@ int run(const std::vector<std::string_view>& args) {
     } catch (const UsageError& e) {
         return kTool.usageError(e.what());
     }
-    if (options.help) {
-        printHelp();
-        return std::cout.flush() ? kExitDone : kExitFiles;
-    }
-    if (options.version) {
-        return kTool.printVersion();
+    if (const auto status = kTool.answerHelpOrVersion(options.help, options.version, kHelp)) {
+        return *status;
     }
 
     const bool batch = options.batch();
