@@ -4,7 +4,7 @@
 // bytes of the coefficient file; without the marker the file is missing. A crash,
 // a leak, a hang, an escaping exception or a run that ends against the program's
 // rules (wrong status, missing report, a changed or created coefficient file, an
-// incomplete map after a normal end) is a finding.
+// incomplete map after a complete run) is a finding.
 #include "coefficient_table.hpp"
 #include "fresh_state.hpp"
 #include "map_file.hpp"
@@ -96,14 +96,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         report = err.str();
     }
 
-    if (status != 0 && status != 1 && status != 2 && status != 150) {
+    if (status != 0 && status != 1 && status != 2 && status != 3 && status != 150) {
         broken("unknown exit status", status, report);
     }
-    if ((status == 1) != report.starts_with("run-time error")) {
+    // Notes on text ignored after a date may come first; then a failed run (status 1) and
+    // a map with values that are not numbers (status 3) have their report, any other end
+    // none.
+    std::string_view rest = report;
+    while (rest.starts_with("note: ")) {
+        const std::size_t end = rest.find('\n');
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    }
+    const bool reported = status == 1 || status == 3;
+    if (reported != rest.starts_with("run-time error")) {
         broken("report and status disagree", status, report);
     }
-    if (status == 0 && !report.empty()) {
-        broken("a report after a normal end", status, report);
+    if (!reported && !rest.empty()) {
+        broken("a report after an end without one", status, report);
     }
     std::string after;
     if (readBack(kCoefficientFile, after) != hasTable || after != tableBytes) {
@@ -113,13 +122,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!readBack(kMapFile, map)) {
         broken("no map file", status, report);
     }
-    if (status == 0) {
+    if (status == 0 || status == 3) {
         std::size_t lines = 0;
         for (std::size_t at = map.find("\r\n"); at != std::string::npos;
              at = map.find("\r\n", at + 2)) {
             ++lines;
         }
-        if (lines != 1212 || !map.ends_with("\r\n")) {
+        if (lines != static_cast<std::size_t>(ormeda::kMapHeaderLines + ormeda::grid::kNodes) ||
+            !map.ends_with("\r\n")) {
             broken("incomplete map after a normal end", status, report);
         }
     }
