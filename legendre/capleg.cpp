@@ -7,6 +7,7 @@
 
 #include "console.hpp"
 #include "normalising_factor_memo.hpp"
+#include "starting_pair_memo.hpp"
 #include "xdlegf.hpp"
 
 #include <array>
@@ -55,8 +56,10 @@ void CAPLEG(int m, double n, double theta, double& P, double& dP, double& mPs) {
     }
 
     const double F = (m == 0) ? m + n : std::sqrt(std::pow(n, 2.0) - std::pow(m, 2.0));
-    const double sinTheta = std::sin(thetaR);
-    dP = (std::cos(thetaR) * n * P - F * P1) / sinTheta;
+    // The angle's sine and cosine, formed once for all the requests at this angle.
+    const detail::AngleFunctions& angle = detail::StartingPairMemo::current().angle(thetaR);
+    const double sinTheta = angle.sinTheta;
+    dP = (angle.cosTheta * n * P - F * P1) / sinTheta;
     mPs = (m * P) / sinTheta;
 }
 

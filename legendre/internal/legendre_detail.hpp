@@ -36,6 +36,19 @@ inline double remainderByOne(double x) {
     return std::copysign(x - whole, x);
 }
 
+// The degree a climb to NU1 starts from: in (-1.5, -0.5] for P, in [-0.5, 0.5) for Q,
+// a whole number of degrees below NU1.
+inline double startingDegree(double NU1, bool qKind) {
+    double nu0 = remainderByOne(NU1);
+    if (nu0 >= 0.5) {
+        nu0 = nu0 - 1.0;
+    }
+    if (!qKind && nu0 > -0.5) {
+        nu0 = nu0 - 1.0;
+    }
+    return nu0;
+}
+
 void XDPQDEG(double NU1, double NU2, int MU, double THETA, int ID, std::span<double> PRIN,
              std::span<int> IAUX);
 double XDDIGAM(double Z, int KPSI, int NPSI);
