@@ -5,8 +5,10 @@
 //   ErrorPackage            errors/error_package.hpp    ErrorSettings and MessageTable
 //   ExtendedRange           xrange/extended_range.hpp   ExtendedRangeParameters, set once
 //                                                        by XDSET
-//   StartingPairMemo        legendre (internal)         the last degree climb's starting
-//                                                        pair: a pure cache
+//   StartingPairMemo        legendre (internal)         the degree climbs' last starting
+//                                                        pairs (also those formed ahead
+//                                                        for a node) and the last angle's
+//                                                        functions: a pure cache
 //   NormalisingFactorMemo   legendre (internal)         CAPNRM's Schmidt factors: a pure
 //                                                        cache
 //

@@ -55,6 +55,8 @@ public:
     void XDPLAIN(double& X, int& IX) const;
 
     const ExtendedRangeParameters& parameters() const { return p_; }
+    // 1/BASEL, by which XDSUM multiplies where it divides by BASEL.
+    double reciprocalBaseL() const { return invBaseL_; }
     bool isSet() const { return setUp_; }
     // Index overflows that XDADJ has reported so far.
     long overflowReports() const { return overflowReports_; }

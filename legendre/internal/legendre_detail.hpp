@@ -13,8 +13,11 @@
 //   the Q order step          internal/q_order_step.hpp (XDQORD and XDQDEG)
 //   CAPLEG, CAPPNM, CAPNRM,   capleg.cpp (public: capleg.hpp)
 //   CAPLGM
-//   the remembered pair and   internal/starting_pair_memo.hpp,
+//   the remembered pairs and  internal/starting_pair_memo.hpp,
 //   Schmidt factors           internal/normalising_factor_memo.hpp
+//   the P series' steps       internal/p_series.hpp (XDPQDEG and the pairs formed ahead)
+//   a node's pairs formed     starting_pairs.cpp (internal/starting_pairs.hpp)
+//   ahead, in lock-step
 #pragma once
 
 #include <cmath>
