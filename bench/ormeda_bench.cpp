@@ -1,6 +1,7 @@
 // Benchmarks of the map's hot path, from the innermost request outward: one XDLEGF
 // value of kind 3 as CAPLEG asks for it, a run of degrees, CAPLEG, the node chain at
-// one node, and the whole grid of one date (1196 nodes) without the map file.
+// one node, the whole grid of one date (1196 nodes) without the map file, and the
+// reading of the coefficient table.
 // The library remembers the last pair of starting series; the single-request
 // benchmarks alternate between two neighbouring angles, so that every iteration forms
 // its series as a map node does (a new angle each time) instead of repeating the last
@@ -114,6 +115,16 @@ void BM_CAPBAS_ELMERR_OneNode(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CAPBAS_ELMERR_OneNode);
+
+// The demonstration table read from its file: open, 7620 values in free format, close.
+void BM_LoadCoefficientTable(benchmark::State& state) {
+    static CoefficientTable table;
+    for (auto _ : state) {
+        loadCoefficientTable(table, ORMEDA_COEFF_FILE);
+        benchmark::DoNotOptimize(table.value[0]);
+    }
+}
+BENCHMARK(BM_LoadCoefficientTable)->Unit(benchmark::kMicrosecond);
 
 // The driver's walk of one date, nudges included, with the records kept in memory.
 void BM_Grid_OneDate(benchmark::State& state) {
