@@ -103,6 +103,10 @@ struct PackedConstants {
     __m128d magnitude; // all bits but the sign
 };
 
+// 2^-55: a term below |S| 2^-55 in size is below a quarter of the spacing of doubles at
+// S, less than half the distance from S to either neighbour, so S + t rounds to S.
+constexpr double kBelowQuarterSpacing = 0x1p-55;
+
 // The least |t| and |S| of a chunk, and the largest |t| and |S| at index -L, per pair
 // or over a group.
 struct Bounds {
@@ -174,6 +178,46 @@ void stepChunk(std::array<PackedPair, W>& g, int first, int last, const PackedCo
     }
 }
 
+// Steps first ... last of W pairs whose sums no longer move: once every term is below
+// |S| 2^-55, S + t is S at each step, which the chunk's end confirms. The same
+// operations as stepChunk in the usual course; only what the tests need is less: the
+// least and largest |t| of the group, and the sums at the end, unchanged.
+template <std::size_t W>
+void stepSettledChunk(std::array<PackedPair, W>& g, int first, int last, const PackedConstants& c,
+                      Bounds& terms) {
+    __m128d iMinus1 = _mm_set1_pd(static_cast<double>(first - 1));
+    __m128d iMinus2 = _mm_set1_pd(static_cast<double>(first - 2));
+    for (int i = first; i <= last; ++i) {
+        for (std::size_t k = 0; k < W; ++k) {
+            PackedPair& p = g[k];
+            const __m128d divisor = _mm_mul_pd(_mm_add_pd(iMinus1, p.mu), iMinus1);
+            __m128d t = _mm_mul_pd(p.a, c.y);
+            t = _mm_mul_pd(t, _mm_add_pd(iMinus1, p.nu));
+            t = _mm_mul_pd(t, _mm_sub_pd(iMinus2, p.nu));
+            t = _mm_div_pd(t, divisor);
+            p.sum = _mm_add_pd(p.sum, t);
+            p.a = t;
+            const __m128d absT = _mm_and_pd(t, c.magnitude);
+            terms.low = _mm_min_pd(absT, terms.low);
+            terms.high = _mm_max_pd(absT, terms.high);
+        }
+        iMinus1 = _mm_add_pd(iMinus1, c.one);
+        iMinus2 = _mm_add_pd(iMinus2, c.one);
+    }
+}
+
+// Whether the terms of every pair stand below |S| 2^-55: the next chunk may be settled.
+template <std::size_t W>
+bool settled(const std::array<PackedPair, W>& g, const PackedConstants& c) {
+    const __m128d scale = _mm_set1_pd(kBelowQuarterSpacing);
+    __m128d below = _mm_castsi128_pd(_mm_set1_epi64x(-1));
+    for (const PackedPair& p : g) {
+        below = _mm_and_pd(below, _mm_cmplt_pd(_mm_and_pd(p.a, c.magnitude),
+                                               _mm_mul_pd(_mm_and_pd(p.sum, c.magnitude), scale)));
+    }
+    return _mm_movemask_pd(below) == 3;
+}
+
 // Steps W pairs from step `first` on, chunk by chunk, as long as every chunk takes the
 // usual course. A chunk that does not is run again pair by pair: the pairs that pass
 // go on, the others get their state at the chunk's start, `failed`, and leave (`left`).
@@ -188,9 +232,35 @@ int stepGroup(PackedPair** pairs, int first, int nt, const PackedConstants& c, u
         g[k] = *pairs[k];
     }
     left = 0;
+    bool settledSums = false;
     for (; first <= nt; first += kChunk) {
         const int last = std::min(first + kChunk - 1, nt);
         const std::array<PackedPair, W> start = g;
+        if (settledSums) {
+            // Every term below the least |S| 2^-55 of the chunk's start leaves every sum
+            // as it was, and each step took the usual course: the terms lie within
+            // BASE^-L ... 1 and the sums where they stood. A sum that moved, also to a
+            // NaN, sends the chunk to the tests of every step.
+            __m128d least = none;
+            for (const PackedPair& p : start) {
+                least = _mm_min_pd(_mm_and_pd(p.sum, c.magnitude), least);
+            }
+            Bounds terms{none, zero};
+            stepSettledChunk<W>(g, first, last, c, terms);
+            __m128d same = _mm_and_pd(
+                _mm_cmpge_pd(terms.low, c.lowest),
+                _mm_cmplt_pd(terms.high, _mm_mul_pd(least, _mm_set1_pd(kBelowQuarterSpacing))));
+            for (std::size_t k = 0; k < W; ++k) {
+                same = _mm_and_pd(same, _mm_cmpeq_pd(g[k].sum, start[k].sum));
+            }
+            if (_mm_movemask_pd(_mm_and_pd(same, _mm_shuffle_pd(same, same, 1))) == 3) {
+                for (PackedPair& p : g) {
+                    p.below = _mm_cmplt_pd(_mm_and_pd(p.sum, c.magnitude), c.one);
+                }
+                continue;
+            }
+            g = start;
+        }
         std::array<Bounds, 1> group{{{none, zero}}};
         stepChunk<W, false>(g, first, last, c, group);
         __m128d sums = sumInRange(g[0].sum, c);
@@ -198,6 +268,7 @@ int stepGroup(PackedPair** pairs, int first, int nt, const PackedConstants& c, u
             sums = _mm_and_pd(sums, sumInRange(g[k].sum, c));
         }
         if (usual(group[0], sums, c)) {
+            settledSums = settled(g, c);
             continue;
         }
         g = start;
@@ -349,6 +420,10 @@ void formStartingPairs(std::span<const SeriesRequest> requests, double THETA) {
     constexpr std::size_t kMax = StartingPairMemo::kCapacity;
     std::array<PairWork, kMax> work{};
     std::size_t count = 0;
+    // Pairs already held are looked for only when the functions of this angle are the
+    // ones held, as after a request at this angle; a node of the map comes with a new
+    // angle. A pair formed twice is held twice, with the same bits.
+    const bool mayHold = memo.holdsAngle(THETA);
     for (const SeriesRequest& r : requests) {
         if (count == kMax || !formable(r, THETA, nt)) {
             continue;
@@ -359,7 +434,8 @@ void formStartingPairs(std::span<const SeriesRequest> requests, double THETA) {
                        std::bit_cast<std::uint64_t>(key.nu0) &&
                    w.key.mu == key.mu;
         };
-        if (memo.find(key) != nullptr || std::any_of(work.begin(), work.begin() + count, sameKey)) {
+        if ((mayHold && memo.find(key) != nullptr) ||
+            std::any_of(work.begin(), work.begin() + count, sameKey)) {
             continue;
         }
         PairWork& w = work[count++];

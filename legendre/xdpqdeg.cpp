@@ -100,15 +100,17 @@ void XDPQDEG(double NU1, double NU2, int MU, double THETA, int ID, std::span<dou
 
     // The two starting values, at nu0 and nu0 + 1: remembered when a request before
     // this one, or the forming of a node's pairs ahead, started from the same degree,
-    // order and angle. A pair whose forming reported an index overflow is not
-    // remembered, so that a repeated request reports it again.
+    // order and angle, with the degrees climbed from them since. A pair or a climbed
+    // value whose forming reported an index overflow is not remembered, so that a
+    // repeated request reports it again.
     double nu = nu0;
     StartingPairMemo& memo = StartingPairMemo::current();
     const AngleFunctions& angle = memo.angle(THETA);
     const StartingPairKey key{nu0, MU, THETA, qKind};
     StartingPair pair;
-    if (const StartingPair* held = memo.find(key)) {
-        pair = *held;
+    RememberedPair* held = memo.find(key);
+    if (held != nullptr) {
+        pair = held->pair;
         nu = nu + 1.0;
     } else {
         const long reportsBefore = xr.overflowReports();
@@ -123,7 +125,7 @@ void XDPQDEG(double NU1, double NU2, int MU, double THETA, int ID, std::span<dou
             pair = seriesPairP(xr, nuLower, nu, MU, nt, angle.y, angle.r, muFactorial);
         }
         if (xr.overflowReports() == reportsBefore) {
-            memo.remember(key, pair);
+            held = memo.remember(key, pair);
         }
     }
 
@@ -149,13 +151,23 @@ void XDPQDEG(double NU1, double NU2, int MU, double THETA, int ID, std::span<dou
     if (store(nu0, lower) || store(nu, upper)) {
         return;
     }
-    for (;;) {
+    for (std::size_t k = 0;; ++k) {
         nu = nu + 1.0;
-        const double t1 = ((2.0 * nu - 1.0) / (nu + muRec)) * x * upper.x;
-        const double t2 = (((nu - 1.0) - muRec) / (nu + muRec)) * lower.x;
         ExtendedReal next;
-        xr.XDSUM(t1, upper.i, -t2, lower.i, next.x, next.i);
-        xr.XDADJ(next.x, next.i);
+        if (held != nullptr && k < held->climb.reached) {
+            next = held->climb.values[k];
+        } else {
+            const long reportsBefore = xr.overflowReports();
+            const double t1 = ((2.0 * nu - 1.0) / (nu + muRec)) * x * upper.x;
+            const double t2 = (((nu - 1.0) - muRec) / (nu + muRec)) * lower.x;
+            xr.XDSUM(t1, upper.i, -t2, lower.i, next.x, next.i);
+            xr.XDADJ(next.x, next.i);
+            if (held != nullptr && k == held->climb.reached && k < Climb::kDegrees &&
+                xr.overflowReports() == reportsBefore) {
+                held->climb.values[k] = next;
+                ++held->climb.reached;
+            }
+        }
         lower = upper;
         upper = next;
         if (store(nu, upper)) {

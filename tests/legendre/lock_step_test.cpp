@@ -98,8 +98,8 @@ std::optional<StartingPair> scalarPair(const RangeSetUp& s, const SeriesRequest&
     // Asked for the upper starting degree itself, so that no climb follows.
     const double upper = keyOf(r, theta).nu0 + 1.0;
     detail::XDPQDEG(upper, upper, r.MU, theta, kLegendrePNegativeOrder, e.P(), e.I());
-    const StartingPair* held = StartingPairMemo::current().find(keyOf(r, theta));
-    return held != nullptr ? std::optional<StartingPair>(*held) : std::nullopt;
+    const detail::RememberedPair* held = StartingPairMemo::current().find(keyOf(r, theta));
+    return held != nullptr ? std::optional<StartingPair>(held->pair) : std::nullopt;
 }
 
 struct Formed {
@@ -115,8 +115,8 @@ Formed formedAhead(const RangeSetUp& s, const std::vector<SeriesRequest>& reques
     detail::formStartingPairs(requests, theta);
     Formed f;
     for (const SeriesRequest& r : requests) {
-        const StartingPair* held = StartingPairMemo::current().find(keyOf(r, theta));
-        f.pairs.push_back(held != nullptr ? std::optional<StartingPair>(*held) : std::nullopt);
+        const detail::RememberedPair* held = StartingPairMemo::current().find(keyOf(r, theta));
+        f.pairs.push_back(held != nullptr ? std::optional<StartingPair>(held->pair) : std::nullopt);
     }
     f.shown = state.transcript().substr(before.size());
     f.overflowReports = state.range().overflowReports();
