@@ -53,14 +53,7 @@ NumberFormat machineNumberFormat() {
                         IMCON(kImconMaxExponent), IMCON(kImconIntegerBits)};
 }
 
-ExtendedRange& ExtendedRange::current() {
-    return ProcessWide<ExtendedRange>::current();
-}
-
-void ExtendedRange::XDSET(int IRAD, int NRADPL, double DZERO, int NBITS) {
-    if (setUp_) {
-        return;
-    }
+void ExtendedRange::setUp(int IRAD, int NRADPL, double DZERO, int NBITS) {
     XDSET(IRAD, NRADPL, DZERO, NBITS, machineNumberFormat());
 }
 
@@ -175,7 +168,9 @@ void ExtendedRange::reportOverflow() const {
     report(kIndexOverflow, 1);
 }
 
-void ExtendedRange::XDPLAIN(double& X, int& IX) const {
+// XDPLAIN's steps; for a pair in plain form they change nothing (the sign of a finite
+// non-zero part is its own), which is why XDPLAIN calls them for other pairs only.
+void ExtendedRange::toPlain(double& X, int& IX) const {
     if (X == 0.0) {
         IX = 0;
         return;
@@ -223,19 +218,6 @@ void ExtendedRange::XDPLAIN(double& X, int& IX) const {
     }
     X = std::copysign(a, X);
     IX = 0;
-}
-
-void XDSET(int IRAD, int NRADPL, double DZERO, int NBITS) {
-    ExtendedRange::current().XDSET(IRAD, NRADPL, DZERO, NBITS);
-}
-void XDADJ(double& X, int& IX) {
-    ExtendedRange::current().XDADJ(X, IX);
-}
-void XDSUM(double X, int IX, double Y, int IY, double& Z, int& IZ) {
-    ExtendedRange::current().XDSUM(X, IX, Y, IY, Z, IZ);
-}
-void XDPLAIN(double& X, int& IX) {
-    ExtendedRange::current().XDPLAIN(X, IX);
 }
 
 } // namespace ormeda
