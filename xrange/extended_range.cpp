@@ -133,10 +133,7 @@ void ExtendedRange::XDSET(int IRAD, int NRADPL, double DZERO, int NBITS,
 
     // XDSUM raises BASE to -(L - 1) ... L, XDPLAIN to 0 ... 2L - 1.
     powersFrom_ = 1 - p_.L;
-    powers_.clear();
-    for (int k = powersFrom_; k < p_.TWOL; ++k) {
-        powers_.push_back(std::pow(p_.BASE, k));
-    }
+    formPowers();
 
     if (bits < kMinIntegerBits || bits > kMaxIntegerBits) {
         report(kBadNbits, 3);
@@ -156,6 +153,26 @@ void ExtendedRange::XDSET(int IRAD, int NRADPL, double DZERO, int NBITS,
     if (6LL * p_.L > p_.KMAX) {
         report(kKmaxTooSmall, 6);
         return;
+    }
+}
+
+// BASE^k for k = 1 - L ... 2L - 1 by exact scaling from BASE^0 = 1: BASE is a power of
+// two, so each step by BASE or by 1/BASE is exact while the power lies in the double
+// range, and beyond it the steps reach the value the power rounds to, 0 or infinity
+// (no power of 4, 8 or 16 falls halfway between 0 and the least subnormal, and the
+// powers of 2 here stay normal). These are the values std::pow gives, without
+// fifteen hundred calls of it.
+void ExtendedRange::formPowers() {
+    const std::size_t size = static_cast<std::size_t>(p_.TWOL - powersFrom_);
+    const std::size_t zero = static_cast<std::size_t>(-powersFrom_);
+    powers_.assign(size, 0.0);
+    powers_[zero] = 1.0;
+    for (std::size_t k = zero + 1; k < size; ++k) {
+        powers_[k] = powers_[k - 1] * p_.BASE;
+    }
+    const double inverse = 1.0 / p_.BASE;
+    for (std::size_t k = zero; k > 0; --k) {
+        powers_[k - 1] = powers_[k] * inverse;
     }
 }
 

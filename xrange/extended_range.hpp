@@ -68,6 +68,8 @@ public:
     const ExtendedRangeParameters& parameters() const { return p_; }
     // 1/BASEL, by which XDSUM multiplies where it divides by BASEL.
     double reciprocalBaseL() const { return invBaseL_; }
+    // BASE raised to the integer power k, as XDSUM and XDPLAIN take it.
+    double basePower(int k) const { return power(k); }
     bool isSet() const { return setUp_; }
     // Index overflows that XDADJ has reported so far.
     long overflowReports() const { return overflowReports_; }
@@ -77,6 +79,7 @@ public:
 private:
     void setUp(int IRAD, int NRADPL, double DZERO, int NBITS);
     void toPlain(double& X, int& IX) const;
+    void formPowers();
     inline double power(int exponent) const; // BASE raised to an integer power
     // Rare paths, marked cold so that the compiler keeps the inlined operations' values
     // in registers instead of spilling them around these calls on every pass.
@@ -91,7 +94,7 @@ private:
     ExtendedRangeParameters p_{};
     bool setUp_ = false;
     // BASE^k for k = powersFrom_ ... powersFrom_ + size - 1, the exponents that XDSUM
-    // and XDPLAIN use, formed once at set-up by the same power function.
+    // and XDPLAIN use, formed once at set-up (formPowers).
     std::vector<double> powers_;
     int powersFrom_ = 0;
     // 1/BASEL and 1/BASE2L. BASE is a power of two, so BASEL and BASE2L are powers of
