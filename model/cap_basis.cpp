@@ -9,7 +9,9 @@
 #include "program_stop.hpp"
 
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace ormeda {
 
@@ -84,6 +86,10 @@ void CAPBAS(NodeFrames& frames, const DegreeTable& degrees, double phi, double l
     }
     prepareCAPLEG(requests, theta);
 
+    // The radial factor of the last degree: (2, 0) and (2, 1) share theirs.
+    double fDegree = 0.0;
+    double f = 0.0;
+    bool fHeld = false;
     for (int k = 1; k <= kMaxIndex; ++k) {
         for (int m = 0; m <= k; ++m) {
             const double n = degree(degrees, k, m);
@@ -91,7 +97,12 @@ void CAPBAS(NodeFrames& frames, const DegreeTable& degrees, double phi, double l
             double dP = 0.0;
             double mPs = 0.0;
             CAPLEG(m, n, theta, P, dP, mPs);
-            const double f = std::pow(q, n + 2.0);
+            if (!fHeld ||
+                std::bit_cast<std::uint64_t>(n) != std::bit_cast<std::uint64_t>(fDegree)) {
+                f = std::pow(q, n + 2.0);
+                fDegree = n;
+                fHeld = true;
+            }
             if (m == 0) {
                 ++j;
                 basis.north(j) = dP * f;

@@ -6,7 +6,9 @@
 
 #include "angles.hpp"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace ormeda {
 
@@ -31,8 +33,13 @@ double wrapLongitude(double lambda) {
 void CapFrame::CAPSET(double phiP, double lambdaP) {
     pole_.poleLat = phiP;
     pole_.poleLon = lambdaP;
-    pole_.sinPoleLat = std::sin(phiP * kDegToRad);
-    pole_.cosPoleLat = std::cos(phiP * kDegToRad);
+    if (!trigHeld_ ||
+        std::bit_cast<std::uint64_t>(phiP) != std::bit_cast<std::uint64_t>(trigLat_)) {
+        pole_.sinPoleLat = std::sin(phiP * kDegToRad);
+        pole_.cosPoleLat = std::cos(phiP * kDegToRad);
+        trigLat_ = phiP;
+        trigHeld_ = true;
+    }
     // A pole at either geographic pole fixes the rotation here; otherwise GEOCAP sets
     // it point by point.
     if (phiP >= 90.0) {
