@@ -6,6 +6,7 @@
 
 #include "angles.hpp"
 #include "capleg.hpp"
+#include "frame_memo.hpp"
 #include "program_stop.hpp"
 
 #include <array>
@@ -86,7 +87,9 @@ void CAPBAS(NodeFrames& frames, const DegreeTable& degrees, double phi, double l
     }
     prepareCAPLEG(requests, theta);
 
-    // The radial factor of the last degree: (2, 0) and (2, 1) share theirs.
+    // The radial factors depend on the node's radius alone: they are shared with the
+    // other nodes of its latitude, and (2, 0) and (2, 1) share theirs.
+    KeyedValues<2, double, 256>& radial = FrameMemo::current().radialFactor;
     double fDegree = 0.0;
     double f = 0.0;
     bool fHeld = false;
@@ -99,7 +102,12 @@ void CAPBAS(NodeFrames& frames, const DegreeTable& degrees, double phi, double l
             CAPLEG(m, n, theta, P, dP, mPs);
             if (!fHeld ||
                 std::bit_cast<std::uint64_t>(n) != std::bit_cast<std::uint64_t>(fDegree)) {
-                f = std::pow(q, n + 2.0);
+                if (const double* held = radial.find({q, n})) {
+                    f = *held;
+                } else {
+                    f = std::pow(q, n + 2.0);
+                    radial.remember({q, n}, f);
+                }
                 fDegree = n;
                 fHeld = true;
             }
