@@ -218,6 +218,30 @@ bool settled(const std::array<PackedPair, W>& g, const PackedConstants& c) {
     return _mm_movemask_pd(below) == 3;
 }
 
+// The binary exponent of a positive finite double, floor(log2 x), read from its bits
+// (subnormals count as the least normal exponent, which only lowers a guess).
+inline int binaryExponent(double x) {
+    constexpr int kBias = 1023;
+    return static_cast<int>((std::bit_cast<std::uint64_t>(x) >> 52) & 0x7FF) - kBias;
+}
+
+// Whether the terms look like staying above BASE^-L for `steps` more steps: each step
+// multiplies a term by y ((i - 1) + nu) ((i - 2) - nu) / (((i - 1) + mu) (i - 1)), which
+// is near y once i is large; half of y per step is assumed, in powers of two. Only a
+// guess, which decides how the steps are run, never what they give.
+template <std::size_t W>
+bool termsLookLikeStaying(const std::array<PackedPair, W>& g, const PackedConstants& c, int steps) {
+    __m128d least = _mm_set1_pd(HUGE_VAL);
+    for (const PackedPair& p : g) {
+        least = _mm_min_pd(_mm_and_pd(p.a, c.magnitude), least);
+    }
+    const double smallest =
+        std::min(_mm_cvtsd_f64(least), _mm_cvtsd_f64(_mm_unpackhi_pd(least, least)));
+    const long long reach = binaryExponent(smallest) + static_cast<long long>(steps) *
+                                                           (binaryExponent(_mm_cvtsd_f64(c.y)) - 2);
+    return reach > binaryExponent(_mm_cvtsd_f64(c.lowest));
+}
+
 // Steps W pairs from step `first` on, chunk by chunk, as long as every chunk takes the
 // usual course. A chunk that does not is run again pair by pair: the pairs that pass
 // go on, the others get their state at the chunk's start, `failed`, and leave (`left`).
@@ -233,10 +257,15 @@ int stepGroup(PackedPair** pairs, int first, int nt, const PackedConstants& c, u
     }
     left = 0;
     bool settledSums = false;
-    for (; first <= nt; first += kChunk) {
-        const int last = std::min(first + kChunk - 1, nt);
+    // Settled sums are tried on the rest of the series in one run when the terms look
+    // like staying above BASE^-L to its end, else (and once that has failed) chunk by
+    // chunk.
+    bool settledToTheEnd = true;
+    for (int last = 0; first <= nt; first = last + 1) {
+        last = std::min(first + kChunk - 1, nt);
         const std::array<PackedPair, W> start = g;
         if (settledSums) {
+            const int settledLast = settledToTheEnd ? nt : last;
             // Every term below the least |S| 2^-55 of the chunk's start leaves every sum
             // as it was, and each step took the usual course: the terms lie within
             // BASE^-L ... 1 and the sums where they stood. A sum that moved, also to a
@@ -246,7 +275,7 @@ int stepGroup(PackedPair** pairs, int first, int nt, const PackedConstants& c, u
                 least = _mm_min_pd(_mm_and_pd(p.sum, c.magnitude), least);
             }
             Bounds terms{none, zero};
-            stepSettledChunk<W>(g, first, last, c, terms);
+            stepSettledChunk<W>(g, first, settledLast, c, terms);
             __m128d same = _mm_and_pd(
                 _mm_cmpge_pd(terms.low, c.lowest),
                 _mm_cmplt_pd(terms.high, _mm_mul_pd(least, _mm_set1_pd(kBelowQuarterSpacing))));
@@ -257,9 +286,11 @@ int stepGroup(PackedPair** pairs, int first, int nt, const PackedConstants& c, u
                 for (PackedPair& p : g) {
                     p.below = _mm_cmplt_pd(_mm_and_pd(p.sum, c.magnitude), c.one);
                 }
+                last = settledLast;
                 continue;
             }
             g = start;
+            settledToTheEnd = false;
         }
         std::array<Bounds, 1> group{{{none, zero}}};
         stepChunk<W, false>(g, first, last, c, group);
@@ -268,7 +299,10 @@ int stepGroup(PackedPair** pairs, int first, int nt, const PackedConstants& c, u
             sums = _mm_and_pd(sums, sumInRange(g[k].sum, c));
         }
         if (usual(group[0], sums, c)) {
-            settledSums = settled(g, c);
+            if (!settledSums && settled(g, c)) {
+                settledSums = true;
+                settledToTheEnd = settledToTheEnd && termsLookLikeStaying(g, c, nt - last);
+            }
             continue;
         }
         g = start;
