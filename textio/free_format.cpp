@@ -217,6 +217,12 @@ unsigned digitValue(char c) {
     return static_cast<unsigned>(static_cast<unsigned char>(c)) - unsigned{'0'};
 }
 
+// The place n characters after q, or end if that comes first; never beyond end, which
+// may be null with q for an empty buffer.
+const char* ahead(const char* q, const char* end, std::ptrdiff_t n) {
+    return q + std::min(end - q, n);
+}
+
 // Whether the eight characters at p are all digits; if so, their value. Eight bytes are
 // taken as one little-endian word: a byte is a digit when its high half is 3 and stays
 // 3 after adding 6; the digits' values are then paired into two-digit, four-digit and
@@ -271,12 +277,12 @@ const char* scanPlainNumber(const char* p, const char* end, double& value) {
         }
     };
     const char* const mantissa = q;
-    takeDigits(std::min(end, q + kMostDigits));
+    takeDigits(ahead(q, end, kMostDigits));
     std::ptrdiff_t digits = q - mantissa;
     int scale = 0; // minus the number of digits after the point
     if (q < end && *q == '.') {
         const char* const fraction = ++q;
-        const char* const limit = std::min(end, q + (kMostDigits - digits));
+        const char* const limit = ahead(q, end, kMostDigits - digits);
         if constexpr (std::endian::native == std::endian::little) {
             // Most fractions have eight digits or more.
             for (std::uint64_t eight = 0; limit - q >= 8 && eightDigits(q, eight); q += 8) {
@@ -300,7 +306,7 @@ const char* scanPlainNumber(const char* p, const char* end, double& value) {
             ++q;
         }
         const char* const exponentDigits = q;
-        for (const char* limit = std::min(end, q + kMostExponentDigits); q < limit; ++q) {
+        for (const char* limit = ahead(q, end, kMostExponentDigits); q < limit; ++q) {
             const unsigned d = digitValue(*q);
             if (d > 9) {
                 break;
