@@ -1,11 +1,15 @@
 // Benchmarks of the map's hot path, from the innermost request outward: one XDLEGF
-// value of kind 3 as CAPLEG asks for it, a run of degrees, CAPLEG, the node chain at
-// one node, and the whole grid of one date (1196 nodes) without the map file.
-// The library remembers the last pair of starting series; the single-request
-// benchmarks alternate between two neighbouring angles, so that every iteration forms
-// its series as a map node does (a new angle each time) instead of repeating the last
-// request. The Schmidt factors of CAPNRM stay remembered, as they do over a map after
-// its first node.
+// value of kind 3 as CAPLEG asks for it, a run of degrees, CAPLEG, a node's five CAPLEG
+// requests with and without their series formed together, the node chain at one node,
+// the whole grid of one date (1196 nodes) without the map file, and the reading of the
+// coefficient table.
+// The library remembers the last few pairs of starting series and the last angle's
+// functions, and the node chain what a latitude or a longitude alone gives; the
+// single-request and one-node benchmarks take a new angle or a new position at every
+// iteration (from a cycle far longer than anything remembered), so that every
+// iteration forms its series and values as a new map node does instead of repeating
+// the last request. The Schmidt factors of CAPNRM stay remembered, as they do over a
+// map after its first node.
 #include "angles.hpp"
 #include "cap_model.hpp"
 #include "capleg.hpp"
@@ -36,18 +40,21 @@ volatile double degreeSource = kDegree;
 volatile double latSource = kNodeLat;
 volatile double lonSource = kNodeLon;
 
-// Two cap colatitudes a hundredth of a degree apart, taken in turn.
-class AlternatingAngle {
+// Values a millionth apart from a starting value, a new one at every call, in a cycle
+// of 1024.
+class NewValue {
 public:
-    explicit AlternatingAngle(double degrees) : angles_{degrees, degrees + 0.01} {}
+    explicit NewValue(double start) : start_(start) {}
     double next() {
-        turn_ = !turn_;
-        return angles_[turn_ ? 1 : 0];
+        turn_ = (turn_ + 1) % kCycle;
+        return start_ + turn_ * kStep;
     }
 
 private:
-    std::array<double, 2> angles_;
-    bool turn_ = false;
+    static constexpr int kCycle = 1024;
+    static constexpr double kStep = 1e-6;
+    double start_;
+    int turn_ = 0;
 };
 
 const EpochRow& demonstrationRow() {
@@ -62,7 +69,7 @@ const EpochRow& demonstrationRow() {
 void BM_XDLEGF_Kind3_OneValue(benchmark::State& state) {
     std::array<double, 1> prin{};
     std::array<int, 1> iaux{};
-    AlternatingAngle angle(kCapColat);
+    NewValue angle(kCapColat);
     for (auto _ : state) {
         const double theta = angle.next() * kDegToRad;
         XDLEGF(kDegree, 0, kOrder, kOrder, theta, kLegendrePPositiveOrder, prin, iaux);
@@ -77,7 +84,7 @@ void BM_XDLEGF_Kind3_RunOfDegrees(benchmark::State& state) {
     const int nudiff = static_cast<int>(state.range(0));
     std::array<double, 64> prin{};
     std::array<int, 64> iaux{};
-    AlternatingAngle angle(kCapColat);
+    NewValue angle(kCapColat);
     for (auto _ : state) {
         const double theta = angle.next() * kDegToRad;
         XDLEGF(kDegree, nudiff, kOrder, kOrder, theta, kLegendrePPositiveOrder, prin, iaux);
@@ -89,7 +96,7 @@ void BM_XDLEGF_Kind3_RunOfDegrees(benchmark::State& state) {
 BENCHMARK(BM_XDLEGF_Kind3_RunOfDegrees)->Arg(9)->Arg(49);
 
 void BM_CAPLEG(benchmark::State& state) {
-    AlternatingAngle angle(kCapColat);
+    NewValue angle(kCapColat);
     for (auto _ : state) {
         const double n = degreeSource;
         double P = 0.0;
@@ -103,17 +110,63 @@ void BM_CAPLEG(benchmark::State& state) {
 }
 BENCHMARK(BM_CAPLEG);
 
-// CAPSET, CAPBAS and ELMERR at one node through the node chain.
+// A node's five CAPLEG requests, at a new cap colatitude each time: one after the
+// other (Arg 0), or readied together first as CAPBAS does (Arg 1), which forms their
+// ten starting series in lock-step.
+void BM_CAPLEG_FiveRequests(benchmark::State& state) {
+    const bool readied = state.range(0) != 0;
+    CapModel model; // for its degree table
+    std::array<CapLegendreRequest, 5> requests{};
+    std::size_t count = 0;
+    for (int k = 1; k <= 2; ++k) {
+        for (int m = 0; m <= k; ++m) {
+            requests[count++] = {
+                m, model.degrees()[static_cast<std::size_t>(k)][static_cast<std::size_t>(m)]};
+        }
+    }
+    NewValue angle(kCapColat);
+    for (auto _ : state) {
+        const double theta = angle.next();
+        if (readied) {
+            prepareCAPLEG(requests, theta);
+        }
+        for (const CapLegendreRequest& r : requests) {
+            double P = 0.0;
+            double dP = 0.0;
+            double mPs = 0.0;
+            CAPLEG(r.m, r.n, theta, P, dP, mPs);
+            benchmark::DoNotOptimize(P);
+            benchmark::DoNotOptimize(dP);
+            benchmark::DoNotOptimize(mPs);
+        }
+    }
+}
+BENCHMARK(BM_CAPLEG_FiveRequests)->Arg(0)->Arg(1);
+
+// CAPSET, CAPBAS and ELMERR through the node chain at a node near 50 N, 2 E, new at
+// every iteration.
 void BM_CAPBAS_ELMERR_OneNode(benchmark::State& state) {
     const EpochRow& row = demonstrationRow();
     CapModel model;
+    NewValue lat(latSource);
+    NewValue lon(lonSource);
     for (auto _ : state) {
         FieldElements out;
-        model.evaluate(latSource, lonSource, row, out);
+        model.evaluate(lat.next(), lon.next(), row, out);
         benchmark::DoNotOptimize(out);
     }
 }
 BENCHMARK(BM_CAPBAS_ELMERR_OneNode);
+
+// The demonstration table read from its file: open, 7620 values in free format, close.
+void BM_LoadCoefficientTable(benchmark::State& state) {
+    static CoefficientTable table;
+    for (auto _ : state) {
+        loadCoefficientTable(table, ORMEDA_COEFF_FILE);
+        benchmark::DoNotOptimize(table.value[0]);
+    }
+}
+BENCHMARK(BM_LoadCoefficientTable)->Unit(benchmark::kMicrosecond);
 
 // The driver's walk of one date, nudges included, with the records kept in memory.
 void BM_Grid_OneDate(benchmark::State& state) {

@@ -123,8 +123,9 @@ std::string nonFiniteReport(const NonFiniteRecords& r) {
            trimmedField(r.firstAt.lon, grid::kLonField) + ")";
 }
 
-void runSequence(std::istream& in, Console& console, std::ostream& err, MapFile& map,
-                 NodeModel& model) {
+// Returns the end of a complete run; every other end is thrown where it happens.
+ProgramStop runSequence(std::istream& in, Console& console, std::ostream& err, MapFile& map,
+                        NodeModel& model) {
     map.open();
     for (const auto line : kConsoleBanner) {
         console.freeRecord(line);
@@ -137,9 +138,9 @@ void runSequence(std::istream& in, Console& console, std::ostream& err, MapFile&
     const NonFiniteRecords nonFinite = walkGrid(map, model, row);
     map.close();
     if (nonFinite.count > 0) {
-        stopWithNonFiniteResults(nonFiniteReport(nonFinite));
+        return nonFiniteEnd(nonFiniteReport(nonFinite));
     }
-    stopNormally();
+    return normalEnd();
 }
 
 } // namespace
@@ -148,7 +149,7 @@ int runOrmeda(std::istream& in, Console& console, std::ostream& err, NodeModel& 
     ProgramStop stop;
     MapFile map;
     try {
-        runSequence(in, console, err, map, model);
+        stop = runSequence(in, console, err, map, model);
     } catch (const ProgramStop& caught) {
         stop = caught;
     }

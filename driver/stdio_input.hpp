@@ -27,7 +27,10 @@ protected:
 private:
     std::FILE* file_;
     Refill refill_;
-    std::array<char, 4096> buffer_{};
+    // Large enough that the coefficient table (about 130 kB) takes three reads. Not
+    // cleared: only what a refill wrote is ever read, and a console's buffer then keeps
+    // to the pages its lines touch.
+    std::array<char, 65536> buffer_;
 };
 
 } // namespace ormeda

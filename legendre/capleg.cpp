@@ -7,6 +7,8 @@
 
 #include "console.hpp"
 #include "normalising_factor_memo.hpp"
+#include "starting_pair_memo.hpp"
+#include "starting_pairs.hpp"
 #include "xdlegf.hpp"
 
 #include <array>
@@ -27,10 +29,31 @@ constexpr double kSqrtTwoPi = 2.5066282746310007;
 
 constexpr const char* kTroublesWarning = "WARNING:TROUBLES IN COMPUTATION!";
 
+// The colatitude in radians, with pi as arccos(-1).
+double radians(double theta) {
+    return (std::acos(-1.0) * theta) / 180.0;
+}
+
 } // namespace
 
+void prepareCAPLEG(std::span<const CapLegendreRequest> requests, double theta) {
+    // Degrees n and n - 1 of a request start from the same pair as a rule; the former
+    // keeps one pair per starting point.
+    constexpr std::size_t kMaxSeries = 2 * detail::StartingPairMemo::kCapacity;
+    std::array<detail::SeriesRequest, kMaxSeries> series{};
+    std::size_t count = 0;
+    for (const CapLegendreRequest& r : requests) {
+        if (count + 2 > kMaxSeries) {
+            break;
+        }
+        series[count++] = {r.n, r.m};
+        series[count++] = {r.n - 1.0, r.m};
+    }
+    detail::formStartingPairs(std::span(series.data(), count), radians(theta));
+}
+
 void CAPLEG(int m, double n, double theta, double& P, double& dP, double& mPs) {
-    const double thetaR = (std::acos(-1.0) * theta) / 180.0;
+    const double thetaR = radians(theta);
     const double phase = (m % 2 == 0) ? 1.0 : -1.0; // (-1)^m, exactly as the power gives it
 
     const double p = CAPPNM(n, m, thetaR);
@@ -55,8 +78,10 @@ void CAPLEG(int m, double n, double theta, double& P, double& dP, double& mPs) {
     }
 
     const double F = (m == 0) ? m + n : std::sqrt(std::pow(n, 2.0) - std::pow(m, 2.0));
-    const double sinTheta = std::sin(thetaR);
-    dP = (std::cos(thetaR) * n * P - F * P1) / sinTheta;
+    // The angle's sine and cosine, formed once for all the requests at this angle.
+    const detail::AngleFunctions& angle = detail::StartingPairMemo::current().angle(thetaR);
+    const double sinTheta = angle.sinTheta;
+    dP = (angle.cosTheta * n * P - F * P1) / sinTheta;
     mPs = (m * P) / sinTheta;
 }
 

@@ -47,8 +47,13 @@ void XDLEGF(double DNU1, int NUDIFF, int MU1, int MU2, double THETA, int ID, std
     const long long requested = (static_cast<long long>(MU2) - MU1) + NUDIFF + 1;
     const long long room = static_cast<long long>(std::min(PRIN.size(), IAUX.size()));
     const long long zeroed = std::clamp(requested, 0LL, room);
-    std::fill_n(PRIN.begin(), zeroed, 0.0);
-    std::fill_n(IAUX.begin(), zeroed, 0);
+    if (zeroed == 1) { // CAPLEG's request, without a call to fill one entry
+        PRIN[0] = 0.0;
+        IAUX[0] = 0;
+    } else {
+        std::fill_n(PRIN.begin(), zeroed, 0.0);
+        std::fill_n(IAUX.begin(), zeroed, 0);
+    }
 
     // A degree that is NaN or infinite would never reach its run.
     if (NUDIFF < 0 || !(DNU1 >= -1.0) || !std::isfinite(DNU1) || MU2 < MU1 || MU1 < 0) {

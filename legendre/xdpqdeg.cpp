@@ -10,6 +10,7 @@
 #include "extended_range.hpp"
 #include "legendre_detail.hpp"
 #include "one_based.hpp"
+#include "p_series.hpp"
 #include "starting_pair_memo.hpp"
 #include "xdlegf.hpp"
 
@@ -30,50 +31,12 @@ constexpr Fraction kDigammaCoefficients[12] = {
     {43867.0, 14364.0}, {-174611.0, 6600.0}, {854513.0, 3036.0}, {-236364091.0, 65520.0},
 };
 
-// One term update of the hypergeometric series at degree nu, order mu (term i >= 2).
-double nextTerm(double a, double y, double nu, int mu, int i) {
-    return a * y * ((i - 1) + nu) * ((i - 2) - nu) / (static_cast<double>((i - 1) + mu) * (i - 1));
-}
-
-// One step of a P series at degree nu: the next term a and the running sum, each a
-// pair of principal part and index; `ended` is set by a term that is exactly 0, which
-// ends the series. Inlined, so that both series of a pair stay in registers.
-[[gnu::always_inline]] inline void stepP(const ExtendedRange& xr, double nu, double y, int mu,
-                                         int i, double& a, int& ia, double& sum, int& isum,
-                                         bool& ended) {
-    if (ended) {
-        return;
-    }
-    a = nextTerm(a, y, nu, mu, i);
-    xr.XDADJ(a, ia);
-    if (a == 0.0) {
-        ended = true;
-        return;
-    }
-    xr.XDSUM(sum, isum, a, ia, sum, isum);
-}
-
-// r^mu / mu! times the sum of a P series.
-ExtendedReal scaledP(const ExtendedRange& xr, ExtendedReal sum, int mu, double r,
-                     ExtendedReal factorial) {
-    if (mu > 0) {
-        for (int k = 0; k < mu; ++k) {
-            sum.x *= r;
-            xr.XDADJ(sum.x, sum.i);
-        }
-        sum.x /= factorial.x;
-        sum.i -= factorial.i;
-        xr.XDADJ(sum.x, sum.i);
-    }
-    return sum;
-}
-
 // P^(-mu) at nu0 and nu0 + 1 by their series, each cut after nt terms or at its first
 // term that is exactly 0. The two series are independent chains of multiplications and
 // divisions; stepping them side by side lets the processor overlap the two chains,
 // while each value sees the very operations it would see alone.
 StartingPair seriesPairP(const ExtendedRange& xr, double nu0, double nu1, int mu, int nt, double y,
-                         double r, ExtendedReal factorial) {
+                         double r, ExtendedReal muFactorial) {
     double aLower = 1.0;
     int iaLower = 0;
     double sumLower = 1.0;
@@ -88,16 +51,18 @@ StartingPair seriesPairP(const ExtendedRange& xr, double nu0, double nu1, int mu
         stepP(xr, nu0, y, mu, i, aLower, iaLower, sumLower, isumLower, lowerEnded);
         stepP(xr, nu1, y, mu, i, aUpper, iaUpper, sumUpper, isumUpper, upperEnded);
     }
-    return StartingPair{scaledP(xr, {sumLower, isumLower}, mu, r, factorial),
-                        scaledP(xr, {sumUpper, isumUpper}, mu, r, factorial), 0.0};
+    return StartingPair{scaledP(xr, {sumLower, isumLower}, mu, r, muFactorial),
+                        scaledP(xr, {sumUpper, isumUpper}, mu, r, muFactorial)};
 }
 
 // Q^mu_nu, mu = 0 or 1, by its logarithmic series; it always takes all nt terms.
 ExtendedReal seriesQ(const ExtendedRange& xr, double nu, int mu, int nt, int kpsi, int npsi,
-                     double theta, double y, double r) {
+                     const AngleFunctions& angle) {
+    const double y = angle.y;
+    const double r = angle.r;
     const double z = -std::log(r);
     const double w = XDDIGAM(nu + 1.0, kpsi, npsi);
-    const double s = 1.0 / std::sin(theta);
+    const double s = 1.0 / angle.sinTheta;
     ExtendedReal sum{0.0, 0};
     ExtendedReal a{1.0, 0};
     for (int k = 1; k <= nt; ++k) {
@@ -131,47 +96,36 @@ void XDPQDEG(double NU1, double NU2, int MU, double THETA, int ID, std::span<dou
     const int npsi = 5 * kpsi;
     const bool qKind = ID == kLegendreQ;
 
-    // Starting degree: in (-1.5, -0.5] for P, in [-0.5, 0.5) for Q, an integer below NU1.
-    double nu0 = remainderByOne(NU1);
-    if (nu0 >= 0.5) {
-        nu0 = nu0 - 1.0;
-    }
-    if (!qKind && nu0 > -0.5) {
-        nu0 = nu0 - 1.0;
-    }
+    const double nu0 = startingDegree(NU1, qKind);
 
-    // The two starting values, at nu0 and nu0 + 1: remembered from the previous call
-    // when it started from the same degree, order and angle. A pair whose
-    // forming reported an index overflow is not remembered, so that a repeated
-    // request reports it again.
+    // The two starting values, at nu0 and nu0 + 1: remembered when a request before
+    // this one, or the forming of a node's pairs ahead, started from the same degree,
+    // order and angle, with the degrees climbed from them since. A pair or a climbed
+    // value whose forming reported an index overflow is not remembered, so that a
+    // repeated request reports it again.
     double nu = nu0;
     StartingPairMemo& memo = StartingPairMemo::current();
+    const AngleFunctions& angle = memo.angle(THETA);
     const StartingPairKey key{nu0, MU, THETA, qKind};
     StartingPair pair;
-    if (const StartingPair* held = memo.find(key)) {
-        pair = *held;
+    RememberedPair* held = memo.find(key);
+    if (held != nullptr) {
+        pair = held->pair;
         nu = nu + 1.0;
     } else {
         const long reportsBefore = xr.overflowReports();
-        ExtendedReal factorial{1.0, 0};
-        for (int i = 1; i <= MU; ++i) {
-            factorial.x *= i;
-            xr.XDADJ(factorial.x, factorial.i);
-        }
-        const double y = std::pow(std::sin(THETA / 2.0), 2.0);
-        const double r = std::tan(THETA / 2.0);
         if (qKind) {
-            pair.lower = seriesQ(xr, nu, MU, nt, kpsi, npsi, THETA, y, r);
+            pair.lower = seriesQ(xr, nu, MU, nt, kpsi, npsi, angle);
             nu = nu + 1.0;
-            pair.upper = seriesQ(xr, nu, MU, nt, kpsi, npsi, THETA, y, r);
+            pair.upper = seriesQ(xr, nu, MU, nt, kpsi, npsi, angle);
         } else {
+            const ExtendedReal muFactorial = factorial(xr, MU);
             const double nuLower = nu;
             nu = nu + 1.0;
-            pair = seriesPairP(xr, nuLower, nu, MU, nt, y, r, factorial);
+            pair = seriesPairP(xr, nuLower, nu, MU, nt, angle.y, angle.r, muFactorial);
         }
-        pair.cosTheta = std::cos(THETA);
         if (xr.overflowReports() == reportsBefore) {
-            memo.remember(key, pair);
+            held = memo.remember(key, pair);
         }
     }
 
@@ -189,7 +143,7 @@ void XDPQDEG(double NU1, double NU2, int MU, double THETA, int ID, std::span<dou
         return false;
     };
 
-    const double x = pair.cosTheta;
+    const double x = angle.cosTheta;
     ExtendedReal lower = pair.lower;
     ExtendedReal upper = pair.upper;
     const int muRec = qKind ? -MU : MU;
@@ -197,13 +151,23 @@ void XDPQDEG(double NU1, double NU2, int MU, double THETA, int ID, std::span<dou
     if (store(nu0, lower) || store(nu, upper)) {
         return;
     }
-    for (;;) {
+    for (std::size_t k = 0;; ++k) {
         nu = nu + 1.0;
-        const double t1 = ((2.0 * nu - 1.0) / (nu + muRec)) * x * upper.x;
-        const double t2 = (((nu - 1.0) - muRec) / (nu + muRec)) * lower.x;
         ExtendedReal next;
-        xr.XDSUM(t1, upper.i, -t2, lower.i, next.x, next.i);
-        xr.XDADJ(next.x, next.i);
+        if (held != nullptr && k < held->climb.reached) {
+            next = held->climb.values[k];
+        } else {
+            const long reportsBefore = xr.overflowReports();
+            const double t1 = ((2.0 * nu - 1.0) / (nu + muRec)) * x * upper.x;
+            const double t2 = (((nu - 1.0) - muRec) / (nu + muRec)) * lower.x;
+            xr.XDSUM(t1, upper.i, -t2, lower.i, next.x, next.i);
+            xr.XDADJ(next.x, next.i);
+            if (held != nullptr && k == held->climb.reached && k < Climb::kDegrees &&
+                xr.overflowReports() == reportsBefore) {
+                held->climb.values[k] = next;
+                ++held->climb.reached;
+            }
+        }
         lower = upper;
         upper = next;
         if (store(nu, upper)) {

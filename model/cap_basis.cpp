@@ -6,9 +6,13 @@
 
 #include "angles.hpp"
 #include "capleg.hpp"
+#include "frame_memo.hpp"
 #include "program_stop.hpp"
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace ormeda {
 
@@ -17,6 +21,12 @@ namespace {
 constexpr int kMaxIndex = 2; // k = 0 ... 2, every m from 0 to k
 static_assert((kMaxIndex + 1) * (kMaxIndex + 1) == kBasisTerms,
               "every (k, m) with m > 0 gives a cosine and a sine term");
+// One CAPLEG request for each (k, m) with k >= 1.
+constexpr std::size_t kLegendreRequests = (kMaxIndex + 1) * (kMaxIndex + 2) / 2 - 1;
+
+double degree(const DegreeTable& degrees, int k, int m) {
+    return degrees[static_cast<std::size_t>(k)][static_cast<std::size_t>(m)];
+}
 
 } // namespace
 
@@ -67,14 +77,40 @@ void CAPBAS(NodeFrames& frames, const DegreeTable& degrees, double phi, double l
     const double c2 = c1 * std::cos(L) - s1 * std::sin(L);
     const double s2 = c1 * std::sin(L) + s1 * std::cos(L);
 
+    // The five Legendre requests of the node, readied together.
+    std::array<CapLegendreRequest, kLegendreRequests> requests{};
+    std::size_t count = 0;
     for (int k = 1; k <= kMaxIndex; ++k) {
         for (int m = 0; m <= k; ++m) {
-            const double n = degrees[static_cast<std::size_t>(k)][static_cast<std::size_t>(m)];
+            requests[count++] = {m, degree(degrees, k, m)};
+        }
+    }
+    prepareCAPLEG(requests, theta);
+
+    // The radial factors depend on the node's radius alone: they are shared with the
+    // other nodes of its latitude, and (2, 0) and (2, 1) share theirs.
+    KeyedValues<2, double, 256>& radial = FrameMemo::current().radialFactor;
+    double fDegree = 0.0;
+    double f = 0.0;
+    bool fHeld = false;
+    for (int k = 1; k <= kMaxIndex; ++k) {
+        for (int m = 0; m <= k; ++m) {
+            const double n = degree(degrees, k, m);
             double P = 0.0;
             double dP = 0.0;
             double mPs = 0.0;
             CAPLEG(m, n, theta, P, dP, mPs);
-            const double f = std::pow(q, n + 2.0);
+            if (!fHeld ||
+                std::bit_cast<std::uint64_t>(n) != std::bit_cast<std::uint64_t>(fDegree)) {
+                if (const double* held = radial.find({q, n})) {
+                    f = *held;
+                } else {
+                    f = std::pow(q, n + 2.0);
+                    radial.remember({q, n}, f);
+                }
+                fDegree = n;
+                fHeld = true;
+            }
             if (m == 0) {
                 ++j;
                 basis.north(j) = dP * f;

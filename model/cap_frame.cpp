@@ -5,8 +5,11 @@
 #include "cap_frame.hpp"
 
 #include "angles.hpp"
+#include "frame_memo.hpp"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace ormeda {
 
@@ -26,13 +29,28 @@ double wrapLongitude(double lambda) {
     return lambda;
 }
 
+// sin and cos of x (radians), from `memo` when they were formed before.
+template <class Memo> SineCosine sineCosine(Memo& memo, double x) {
+    if (const SineCosine* held = memo.find({x})) {
+        return *held;
+    }
+    const SineCosine formed{std::sin(x), std::cos(x)};
+    memo.remember({x}, formed);
+    return formed;
+}
+
 } // namespace
 
 void CapFrame::CAPSET(double phiP, double lambdaP) {
     pole_.poleLat = phiP;
     pole_.poleLon = lambdaP;
-    pole_.sinPoleLat = std::sin(phiP * kDegToRad);
-    pole_.cosPoleLat = std::cos(phiP * kDegToRad);
+    if (!trigHeld_ ||
+        std::bit_cast<std::uint64_t>(phiP) != std::bit_cast<std::uint64_t>(trigLat_)) {
+        pole_.sinPoleLat = std::sin(phiP * kDegToRad);
+        pole_.cosPoleLat = std::cos(phiP * kDegToRad);
+        trigLat_ = phiP;
+        trigHeld_ = true;
+    }
     // A pole at either geographic pole fixes the rotation here; otherwise GEOCAP sets
     // it point by point.
     if (phiP >= 90.0) {
@@ -109,9 +127,14 @@ void CapFrame::GEOCAP(double phi, double lambda, double U, double V, double& phi
         atGeographicSouthPole();
         return;
     }
+    // The latitude's and the longitude's sine and cosine, shared with the other nodes
+    // of the same latitude or longitude.
+    FrameMemo& memo = FrameMemo::current();
     const double phiR = phi * kDegToRad;
-    const double sPhi = std::sin(phiR);
-    const double cPhi = std::cos(phiR);
+    const SineCosine latitude = sineCosine(memo.capLatitude, phiR);
+    const SineCosine longitude = sineCosine(memo.capLongitude, dLambdaR);
+    const double sPhi = latitude.sine;
+    const double cPhi = latitude.cosine;
     // Each exact zero below would be a division by zero; the limiting cases take over.
     if (cPhi == 0.0) {
         if (sPhi > 0.0) {
@@ -123,7 +146,7 @@ void CapFrame::GEOCAP(double phi, double lambda, double U, double V, double& phi
     }
 
     // c is the sine of the cap latitude.
-    const double c = cPhi * pole_.cosPoleLat * std::cos(dLambdaR) + sPhi * pole_.sinPoleLat;
+    const double c = cPhi * pole_.cosPoleLat * longitude.cosine + sPhi * pole_.sinPoleLat;
     if (c >= 1.0) {
         atCapPole();
         return;
@@ -147,7 +170,7 @@ void CapFrame::GEOCAP(double phi, double lambda, double U, double V, double& phi
     // The cap longitude through its sine sigma. sin(phi) >= q puts the point on the side
     // of the geographic north pole, where the cap longitude lies beyond +-90 degrees.
     const double q = pole_.sinPoleLat * c;
-    const double sDelta = std::sin(dLambdaR);
+    const double sDelta = longitude.sine;
     double sigma = 0.0;
     if (sPhi == q) {
         if (sDelta > 0.0) {

@@ -27,6 +27,10 @@ public:
 
 private:
     CapPole pole_{};
+    // The latitude whose sine and cosine pole_ holds: the map sets the same pole at every
+    // node, and forming them again would give the same bits.
+    double trigLat_ = 0.0;
+    bool trigHeld_ = false;
 };
 
 } // namespace ormeda

@@ -6,6 +6,7 @@
 
 #include "angles.hpp"
 #include "cap_model.hpp"
+#include "frame_memo.hpp"
 
 #include <cmath>
 
@@ -24,6 +25,20 @@ double sq(double x) {
 }
 double toDegrees(double radians) {
     return radians * 180.0 / kPiDegrees;
+}
+
+// The rotation between the geodetic and geocentric verticals on the ellipsoid's surface
+// at colatitude t (radians).
+FrameMemo::VerticalRotation verticalRotation(double t) {
+    const double st = std::sin(t);
+    const double ct = std::cos(t);
+    const double A = kSemiMajorSq * sq(st);
+    const double B = kSemiMinorSq * sq(ct);
+    const double rho = std::sqrt(A + B);
+    const double R = std::sqrt((kSemiMajorSq * A + kSemiMinorSq * B) / (A + B));
+    const double CD = rho / R;
+    const double SD = (kSemiMajorSq - kSemiMinorSq) * st * ct / (R * rho);
+    return {CD, SD};
 }
 
 } // namespace
@@ -74,11 +89,21 @@ void ELMERR(const NodeFrames& frames, const CapBasis& basis, const EpochRow& row
 
     // Horizontal variances turned by the angle alpha, at the node, between the
     // directions to the geographic pole and to the cap pole (spherical triangle).
+    // The node's geocentric colatitude, and below its geodetic one, belong to its
+    // latitude: their functions are shared with the other nodes there.
+    FrameMemo& memo = FrameMemo::current();
     const double theta = basis.capColat * kDegToRad;
     const double thetaC = (90.0 - basis.geocentricLat) * kDegToRad;
+    SineCosine c{};
+    if (const SineCosine* held = memo.colatitude.find({thetaC})) {
+        c = *held;
+    } else {
+        c = {std::sin(thetaC), std::cos(thetaC)};
+        memo.colatitude.remember({thetaC}, c);
+    }
     const double p = kPoleDistanceDeg * kDegToRad;
-    const double alpha = std::acos((std::cos(p) - std::cos(theta) * std::cos(thetaC)) /
-                                   (std::sin(theta) * std::sin(thetaC)));
+    const double alpha =
+        std::acos((std::cos(p) - std::cos(theta) * c.cosine) / (std::sin(theta) * c.sine));
     const double cos2 = sq(std::cos(alpha));
     const double sin2 = sq(std::sin(alpha));
     const double VXg = cos2 * VX + sin2 * VY;
@@ -91,14 +116,15 @@ void ELMERR(const NodeFrames& frames, const CapBasis& basis, const EpochRow& row
     // The north and down variances turned by the angle between the geodetic and
     // geocentric verticals, from the geodetic latitude on the ellipsoid's surface.
     const double t = (90.0 - phi) * kDegToRad;
-    const double st = std::sin(t);
-    const double ct = std::cos(t);
-    const double A = kSemiMajorSq * sq(st);
-    const double B = kSemiMinorSq * sq(ct);
-    const double rho = std::sqrt(A + B);
-    const double R = std::sqrt((kSemiMajorSq * A + kSemiMinorSq * B) / (A + B));
-    const double CD = rho / R;
-    const double SD = (kSemiMajorSq - kSemiMinorSq) * st * ct / (R * rho);
+    FrameMemo::VerticalRotation v{};
+    if (const FrameMemo::VerticalRotation* held = memo.vertical.find({t})) {
+        v = *held;
+    } else {
+        v = verticalRotation(t);
+        memo.vertical.remember({t}, v);
+    }
+    const double CD = v.cosine;
+    const double SD = v.sine;
     const double VXd = sq(SD) * VZ + sq(CD) * VXg;
     const double VZd = sq(CD) * VZ + sq(SD) * VXg;
 

@@ -3,6 +3,7 @@
 #include "geodetic_frame.hpp"
 
 #include "angles.hpp"
+#include "frame_memo.hpp"
 
 #include <cmath>
 
@@ -13,10 +14,8 @@ namespace {
 constexpr double kSemiMajorAxis = 6378.137;         // km, GRS 80
 constexpr double kEccentricitySq = 0.0066943800229; // first eccentricity squared, GRS 80
 
-} // namespace
-
-void GeodeticFrame::GDGC(double phi, double h, double X, double Z, double& psi, double& r,
-                         double& Xc, double& Zc) {
+// The part of GDGC that depends on the position alone.
+FrameMemo::Geocentric geocentricAt(double phi, double h) {
     const double phiR = phi * kDegToRad;
     const double s = std::sin(phiR);
     const double c = std::cos(phiR);
@@ -24,7 +23,7 @@ void GeodeticFrame::GDGC(double phi, double h, double X, double Z, double& psi, 
     const double N = kSemiMajorAxis / std::sqrt(1.0 - kEccentricitySq * std::pow(s, 2.0));
     const double p = (N + h) * c;
     const double z = ((N + h) - kEccentricitySq * N) * s;
-    r = std::sqrt(std::pow(z, 2.0) + std::pow(p, 2.0));
+    const double r = std::sqrt(std::pow(z, 2.0) + std::pow(p, 2.0));
 
     // The arcsine loses accuracy near the poles, so the steeper half uses the arccosine.
     double psiR = 0.0;
@@ -36,11 +35,26 @@ void GeodeticFrame::GDGC(double phi, double h, double X, double Z, double& psi, 
             psiR = -psiR;
         }
     }
-    psi = psiR / kDegToRad;
-
     const double delta = phiR - psiR;
-    angle_.sinDelta = std::sin(delta);
-    angle_.cosDelta = std::cos(delta);
+    return {psiR / kDegToRad, r, std::sin(delta), std::cos(delta)};
+}
+
+} // namespace
+
+void GeodeticFrame::GDGC(double phi, double h, double X, double Z, double& psi, double& r,
+                         double& Xc, double& Zc) {
+    KeyedValues<2, FrameMemo::Geocentric, 64>& memo = FrameMemo::current().geocentric;
+    FrameMemo::Geocentric g{};
+    if (const FrameMemo::Geocentric* held = memo.find({phi, h})) {
+        g = *held;
+    } else {
+        g = geocentricAt(phi, h);
+        memo.remember({phi, h}, g);
+    }
+    psi = g.psi;
+    r = g.r;
+    angle_.sinDelta = g.sinDelta;
+    angle_.cosDelta = g.cosDelta;
 
     Xc = X * angle_.cosDelta - Z * angle_.sinDelta;
     Zc = X * angle_.sinDelta + Z * angle_.cosDelta;

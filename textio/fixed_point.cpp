@@ -70,6 +70,41 @@ void appendRightAligned(std::string& out, std::string_view text, int width) {
     out.append(text);
 }
 
+// Writes the field of `width` characters (at most the usual width) for the rounded
+// digits, from its right end: the decimals, the point, the integer digits (none for a
+// zero integer part when there are decimals), the sign, then blanks; asterisks when the
+// text is wider than the field.
+template <int kDecimals>
+void writeUsualField(char* field, int width, std::uint64_t rounded, bool minus) {
+    constexpr std::uint64_t kUnit = kPowersOfTen[kDecimals];
+    std::uint64_t integer = rounded / kUnit;
+    int integerDigits = integer == 0 && kDecimals == 0 ? 1 : 0;
+    for (std::uint64_t rest = integer; rest != 0; rest /= 10) {
+        ++integerDigits;
+    }
+    if ((minus ? 1 : 0) + integerDigits + 1 + kDecimals > width) {
+        std::fill_n(field, width, '*');
+        return;
+    }
+    char* at = field + width;
+    std::uint64_t decimalDigits = rounded % kUnit;
+    for (int d = 0; d < kDecimals; ++d) {
+        *--at = static_cast<char>('0' + decimalDigits % 10);
+        decimalDigits /= 10;
+    }
+    *--at = '.';
+    if (integer != 0 || kDecimals == 0) {
+        do {
+            *--at = static_cast<char>('0' + integer % 10);
+            integer /= 10;
+        } while (integer != 0);
+    }
+    if (minus) {
+        *--at = '-';
+    }
+    std::fill(field, at, ' ');
+}
+
 } // namespace
 
 void appendFixed(std::string& out, double value, int width, int decimals) {
@@ -90,6 +125,24 @@ void appendFixed(std::string& out, double value, int width, int decimals) {
     const double magnitude = std::fabs(value);
     std::uint64_t rounded = 0;
     bool tenth = false;
+    constexpr int kUsualWidth = 32;
+    if (width <= kUsualWidth && roundExactly(magnitude, decimals, rounded, tenth)) {
+        // The usual field, put together from its right end and appended in one piece.
+        std::array<char, kUsualWidth> field;
+        switch (decimals) { // a constant divisor for each count of decimals
+        case 0:
+            writeUsualField<0>(field.data(), width, rounded, negative && tenth);
+            break;
+        case 1:
+            writeUsualField<1>(field.data(), width, rounded, negative && tenth);
+            break;
+        default:
+            writeUsualField<2>(field.data(), width, rounded, negative && tenth);
+            break;
+        }
+        out.append(field.data(), static_cast<std::size_t>(width));
+        return;
+    }
     if (roundExactly(magnitude, decimals, rounded, tenth)) {
         const std::uint64_t unit = kPowersOfTen[decimals];
         std::array<char, 24> text{}; // sign, up to 16 digits, point, 2 decimals

@@ -12,9 +12,17 @@
 // must be wholly a number: an optional sign, digits with an optional decimal point
 // (at least one digit), and an optional exponent of E, e, D or d with an optional sign
 // and at least one digit; or NaN, Inf or Infinity in any case, with an optional sign.
+//
+// The usual item, blanks or line ends and then a number of the common form that the
+// stream buffer holds to its end, is taken straight from the buffer's characters and
+// converted with one rounding (scanPlainNumber). Every other item, and every character
+// at the buffer's end, goes through the character path, which knows the whole grammar;
+// both leave the stream, the line count and the reports exactly alike.
 #include "free_format.hpp"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -193,6 +201,139 @@ Parse parseNumber(std::string_view token, double& value) {
     return Parse::Ok;
 }
 
+// Exact doubles 10^0 ... 10^22.
+constexpr std::array<double, 23> kExactPowersOfTen = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Characters after which a token of the buffer's window is known to be complete. A CR
+// is not one of them: whether it ends a line depends on what follows, which the
+// character path looks at.
+bool separates(char c) {
+    return c == ' ' || c == '\t' || c == ',' || c == '/' || c == '\n';
+}
+
+unsigned digitValue(char c) {
+    return static_cast<unsigned>(static_cast<unsigned char>(c)) - unsigned{'0'};
+}
+
+// The place n characters after q, or end if that comes first; never beyond end, which
+// may be null with q for an empty buffer.
+const char* ahead(const char* q, const char* end, std::ptrdiff_t n) {
+    return q + std::min(end - q, n);
+}
+
+// Whether the eight characters at p are all digits; if so, their value. Eight bytes are
+// taken as one little-endian word: a byte is a digit when its high half is 3 and stays
+// 3 after adding 6; the digits' values are then paired into two-digit, four-digit and
+// eight-digit numbers by three multiplications.
+bool eightDigits(const char* p, std::uint64_t& value) {
+    std::uint64_t v = 0;
+    std::memcpy(&v, p, sizeof v);
+    constexpr std::uint64_t kHighHalves = 0xF0F0F0F0F0F0F0F0;
+    if (((v & kHighHalves) | (((v + 0x0606060606060606) & kHighHalves) >> 4)) !=
+        0x3333333333333333) {
+        return false;
+    }
+    v -= 0x3030303030303030; // eight values 0 ... 9, the first digit lowest
+    v = v * 10 + (v >> 8);   // two-digit numbers in bytes 0, 2, 4, 6
+    constexpr std::uint64_t kPairs = 0x000000FF000000FF;
+    v = ((v & kPairs) * (100 + (1000000ULL << 32)) +
+         ((v >> 16) & kPairs) * (1 + (10000ULL << 32))) >>
+        32;
+    value = v & 0xFFFFFFFF;
+    return true;
+}
+
+// A token of the common form, read straight from the stream buffer: an optional sign,
+// digits with an optional point, and an optional exponent of E, e, D or d with an
+// optional sign and at most four digits, followed by a separator before `end`. Its
+// value takes one rounding when its digits, at most 19, make a whole number w <= 2^53
+// and its decimal exponent e lies within -22 ... 22: w and 10^|e| are exact doubles,
+// so w * 10^e or w / 10^-e is the correctly rounded value of the token, the value
+// parseNumber gives. Returns the end of the token with its value, or nullptr for any
+// other token, which parseNumber then takes.
+const char* scanPlainNumber(const char* p, const char* end, double& value) {
+    constexpr std::ptrdiff_t kMostDigits = 19; // w < 10^19 < 2^64
+    constexpr std::ptrdiff_t kMostExponentDigits = 4;
+    constexpr int kLargestExactPower = 22;
+    constexpr std::uint64_t kLargestExactWhole = std::uint64_t{1} << 53;
+    const char* q = p;
+    bool negative = false;
+    if (q < end && (*q == '+' || *q == '-')) {
+        negative = *q == '-';
+        ++q;
+    }
+    // The digits before and after the point, leading zeros included, as one whole
+    // number w.
+    std::uint64_t w = 0;
+    const auto takeDigits = [&](const char* limit) {
+        for (; q < limit; ++q) {
+            const unsigned d = digitValue(*q);
+            if (d > 9) {
+                break;
+            }
+            w = w * 10 + d;
+        }
+    };
+    const char* const mantissa = q;
+    takeDigits(ahead(q, end, kMostDigits));
+    std::ptrdiff_t digits = q - mantissa;
+    int scale = 0; // minus the number of digits after the point
+    if (q < end && *q == '.') {
+        const char* const fraction = ++q;
+        const char* const limit = ahead(q, end, kMostDigits - digits);
+        if constexpr (std::endian::native == std::endian::little) {
+            // Most fractions have eight digits or more.
+            for (std::uint64_t eight = 0; limit - q >= 8 && eightDigits(q, eight); q += 8) {
+                w = w * 100000000 + eight;
+            }
+        }
+        takeDigits(limit);
+        scale = static_cast<int>(fraction - q);
+        digits += q - fraction;
+    }
+    // A digit where the digits stopped: more than kMostDigits.
+    if (digits == 0 || (q < end && digitValue(*q) <= 9)) {
+        return nullptr;
+    }
+    int exponent = 0;
+    if (q < end && (*q == 'E' || *q == 'e' || *q == 'D' || *q == 'd')) {
+        ++q;
+        bool negativeExponent = false;
+        if (q < end && (*q == '+' || *q == '-')) {
+            negativeExponent = *q == '-';
+            ++q;
+        }
+        const char* const exponentDigits = q;
+        for (const char* limit = ahead(q, end, kMostExponentDigits); q < limit; ++q) {
+            const unsigned d = digitValue(*q);
+            if (d > 9) {
+                break;
+            }
+            exponent = exponent * 10 + static_cast<int>(d);
+        }
+        if (q == exponentDigits || (q < end && digitValue(*q) <= 9)) {
+            return nullptr; // no digit, or more than kMostExponentDigits
+        }
+        if (negativeExponent) {
+            exponent = -exponent;
+        }
+    }
+    if (q == end || !separates(*q)) {
+        return nullptr;
+    }
+    const int e = exponent + scale;
+    if (w > kLargestExactWhole || e < -kLargestExactPower || e > kLargestExactPower) {
+        return nullptr;
+    }
+    const double whole = static_cast<double>(w);
+    const double magnitude = e < 0 ? whole / kExactPowersOfTen[static_cast<std::size_t>(-e)]
+                                   : whole * kExactPowersOfTen[static_cast<std::size_t>(e)];
+    value = negative ? -magnitude : magnitude;
+    return q;
+}
+
 } // namespace
 
 FreeFormatError::FreeFormatError(Kind kind, std::string what, std::size_t itemsRead, long line,
@@ -203,6 +344,16 @@ FreeFormatError::FreeFormatError(Kind kind, std::string what, std::size_t itemsR
 FreeFormatReader::FreeFormatReader(std::istream& in) : in_(in) {}
 
 namespace {
+
+// The get area of any stream buffer, which only the buffer's own class may touch: the
+// pointers to its protected members are formed through a derived class, as the
+// language allows, and applied to the buffer at hand.
+class GetArea : public std::streambuf {
+public:
+    static const char* next(std::streambuf& b) { return (b.*&GetArea::gptr)(); }
+    static const char* end(std::streambuf& b) { return (b.*&GetArea::egptr)(); }
+    static void advance(std::streambuf& b, int n) { (b.*&GetArea::gbump)(n); }
+};
 
 // Thrown by Cursor when the stream itself fails; turned into a FreeFormatError.
 struct StreamFailed {
@@ -250,6 +401,35 @@ public:
         }
         return c;
     }
+    // The characters of the buffer not yet taken, [next, end), when nothing is pending:
+    // no character looked at past a CR and the end not reached. False otherwise; the
+    // window may be empty.
+    bool window(const char*& next, const char*& end) {
+        if (heldReturn_ || ended_) {
+            return false;
+        }
+        next = GetArea::next(*buffer_);
+        end = GetArea::end(*buffer_);
+        hasNext_ = false; // a character looked at is the window's first
+        return true;
+    }
+    // Takes the window's characters up to `to`, counting lines.
+    void takeUpTo(const char* to) {
+        const char* next = GetArea::next(*buffer_);
+        for (const char* c = next; c < to; ++c) {
+            countTaken(*c);
+        }
+        GetArea::advance(*buffer_, static_cast<int>(to - next));
+    }
+    // The same for characters that hold no line end.
+    void takeWithinLine(const char* to) {
+        const char* next = GetArea::next(*buffer_);
+        if (to > next) {
+            countTaken(*next);
+        }
+        GetArea::advance(*buffer_, static_cast<int>(to - next));
+    }
+
     void skipRestOfLine() {
         for (int c = take(); c != '\n' && c != kEof; c = take()) {
         }
@@ -345,6 +525,34 @@ void FreeFormatReader::read(std::span<double> targets) {
     try {
         Cursor cursor(in_, line_);
         for (;;) {
+            // The usual item, separators and a number of the common form, straight from
+            // the buffer. Anything else, and a token that the buffer does not hold to
+            // its end, goes character by character below, from where this stopped.
+            const char* next = nullptr;
+            const char* end = nullptr;
+            if (cursor.window(next, end)) {
+                const char* p = next;
+                // Blank, tab and line end all lie at or below the blank, unlike any
+                // character of a number.
+                while (p < end && static_cast<unsigned char>(*p) <= ' ' &&
+                       (*p == ' ' || *p == '\t' || *p == '\n')) {
+                    ++p;
+                }
+                cursor.takeUpTo(p);
+                double value = 0.0;
+                const char* q = scanPlainNumber(p, end, value);
+                if (q != nullptr && static_cast<std::size_t>(q - p) <= kMaxToken) {
+                    cursor.takeWithinLine(q);
+                    targets[items++] = value;
+                    afterValue = true;
+                    if (items >= targets.size()) {
+                        lastToken_.assign(p, q);
+                        cursor.skipRestOfLine(skippedRest_, kShownToken + 1);
+                        return;
+                    }
+                    continue;
+                }
+            }
             int c = cursor.peek();
             while (isBlank(c) || c == '\n') {
                 cursor.take();

@@ -1,16 +1,21 @@
-// The program's process-wide state, all of it. A run keeps five instances for its
+// The program's process-wide state, all of it. A run keeps six instances for its
 // whole lifetime, each reached through ProcessWide<T>::current():
 //
 //   Console                 textio/console.hpp          standard output as records
 //   ErrorPackage            errors/error_package.hpp    ErrorSettings and MessageTable
 //   ExtendedRange           xrange/extended_range.hpp   ExtendedRangeParameters, set once
 //                                                        by XDSET
-//   StartingPairMemo        legendre (internal)         the last degree climb's starting
-//                                                        pair: a pure cache
+//   StartingPairMemo        legendre (internal)         the degree climbs' last starting
+//                                                        pairs (also those formed ahead
+//                                                        for a node) and the last angle's
+//                                                        functions: a pure cache
 //   NormalisingFactorMemo   legendre (internal)         CAPNRM's Schmidt factors: a pure
 //                                                        cache
+//   FrameMemo               model/frame_memo.hpp        what the node chain forms from a
+//                                                        node's latitude or longitude
+//                                                        alone: a pure cache
 //
-// The two memos only remember values that are pure functions of their keys (compared
+// The three memos only remember values that are pure functions of their keys (compared
 // bit for bit), so a value taken from them has the bits that forming it again gives;
 // they change how fast a request is answered, never what it answers.
 //

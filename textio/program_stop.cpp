@@ -11,8 +11,16 @@
 
 namespace ormeda {
 
+ProgramStop normalEnd() {
+    return ProgramStop{ProgramStop::Kind::Normal, kExitNormal, {}};
+}
+
+ProgramStop nonFiniteEnd(std::string report) {
+    return ProgramStop{ProgramStop::Kind::NonFinite, kExitNonFinite, std::move(report)};
+}
+
 void stopNormally() {
-    throw ProgramStop{ProgramStop::Kind::Normal, kExitNormal, {}};
+    throw normalEnd();
 }
 
 void stopAfterError() {
@@ -25,10 +33,6 @@ void stopWithReturnCode(int code) {
 
 void failTextIo(std::string report) {
     throw ProgramStop{ProgramStop::Kind::IoFailure, kExitIoFailure, std::move(report)};
-}
-
-void stopWithNonFiniteResults(std::string report) {
-    throw ProgramStop{ProgramStop::Kind::NonFinite, kExitNonFinite, std::move(report)};
 }
 
 int endRun(const ProgramStop& stop, Console& console, std::ostream& err) {

@@ -34,11 +34,15 @@ struct ProgramStop {
     std::string report; // IoFailure, NonFinite: the report's text after "run-time error: "
 };
 
+// The ends of a complete run, for the run's outermost frame to return: a throw from
+// there would only pay for the unwinding.
+ProgramStop normalEnd();
+ProgramStop nonFiniteEnd(std::string report);
+
 [[noreturn]] void stopNormally();
 [[noreturn]] void stopAfterError();
 [[noreturn]] void stopWithReturnCode(int code);
 [[noreturn]] void failTextIo(std::string report);
-[[noreturn]] void stopWithNonFiniteResults(std::string report);
 
 inline constexpr const char* kStopLine = "Stop - Program terminated.";
 

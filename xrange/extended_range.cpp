@@ -53,14 +53,7 @@ NumberFormat machineNumberFormat() {
                         IMCON(kImconMaxExponent), IMCON(kImconIntegerBits)};
 }
 
-ExtendedRange& ExtendedRange::current() {
-    return ProcessWide<ExtendedRange>::current();
-}
-
-void ExtendedRange::XDSET(int IRAD, int NRADPL, double DZERO, int NBITS) {
-    if (setUp_) {
-        return;
-    }
+void ExtendedRange::setUp(int IRAD, int NRADPL, double DZERO, int NBITS) {
     XDSET(IRAD, NRADPL, DZERO, NBITS, machineNumberFormat());
 }
 
@@ -140,10 +133,7 @@ void ExtendedRange::XDSET(int IRAD, int NRADPL, double DZERO, int NBITS,
 
     // XDSUM raises BASE to -(L - 1) ... L, XDPLAIN to 0 ... 2L - 1.
     powersFrom_ = 1 - p_.L;
-    powers_.clear();
-    for (int k = powersFrom_; k < p_.TWOL; ++k) {
-        powers_.push_back(std::pow(p_.BASE, k));
-    }
+    formPowers();
 
     if (bits < kMinIntegerBits || bits > kMaxIntegerBits) {
         report(kBadNbits, 3);
@@ -166,6 +156,26 @@ void ExtendedRange::XDSET(int IRAD, int NRADPL, double DZERO, int NBITS,
     }
 }
 
+// BASE^k for k = 1 - L ... 2L - 1 by exact scaling from BASE^0 = 1: BASE is a power of
+// two, so each step by BASE or by 1/BASE is exact while the power lies in the double
+// range, and beyond it the steps reach the value the power rounds to, 0 or infinity
+// (no power of 4, 8 or 16 falls halfway between 0 and the least subnormal, and the
+// powers of 2 here stay normal). These are the values std::pow gives, without
+// fifteen hundred calls of it.
+void ExtendedRange::formPowers() {
+    const std::size_t size = static_cast<std::size_t>(p_.TWOL - powersFrom_);
+    const std::size_t zero = static_cast<std::size_t>(-powersFrom_);
+    powers_.assign(size, 0.0);
+    powers_[zero] = 1.0;
+    for (std::size_t k = zero + 1; k < size; ++k) {
+        powers_[k] = powers_[k - 1] * p_.BASE;
+    }
+    const double inverse = 1.0 / p_.BASE;
+    for (std::size_t k = zero; k > 0; --k) {
+        powers_[k - 1] = powers_[k] * inverse;
+    }
+}
+
 double ExtendedRange::powerOutsideTable(int exponent) const {
     return std::pow(p_.BASE, exponent);
 }
@@ -175,7 +185,9 @@ void ExtendedRange::reportOverflow() const {
     report(kIndexOverflow, 1);
 }
 
-void ExtendedRange::XDPLAIN(double& X, int& IX) const {
+// XDPLAIN's steps; for a pair in plain form they change nothing (the sign of a finite
+// non-zero part is its own), which is why XDPLAIN calls them for other pairs only.
+void ExtendedRange::toPlain(double& X, int& IX) const {
     if (X == 0.0) {
         IX = 0;
         return;
@@ -223,19 +235,6 @@ void ExtendedRange::XDPLAIN(double& X, int& IX) const {
     }
     X = std::copysign(a, X);
     IX = 0;
-}
-
-void XDSET(int IRAD, int NRADPL, double DZERO, int NBITS) {
-    ExtendedRange::current().XDSET(IRAD, NRADPL, DZERO, NBITS);
-}
-void XDADJ(double& X, int& IX) {
-    ExtendedRange::current().XDADJ(X, IX);
-}
-void XDSUM(double X, int IX, double Y, int IY, double& Z, int& IZ) {
-    ExtendedRange::current().XDSUM(X, IX, Y, IY, Z, IZ);
-}
-void XDPLAIN(double& X, int& IX) {
-    ExtendedRange::current().XDPLAIN(X, IX);
 }
 
 } // namespace ormeda

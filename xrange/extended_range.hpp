@@ -5,6 +5,8 @@
 // them for every term, and inlined they cost a fraction of a call.
 #pragma once
 
+#include "process_wide.hpp"
+
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -44,24 +46,40 @@ NumberFormat machineNumberFormat();
 class ExtendedRange {
 public:
     // Effective at its first call only; 0 arguments select the platform's values.
-    void XDSET(int IRAD, int NRADPL, double DZERO, int NBITS);
+    void XDSET(int IRAD, int NRADPL, double DZERO, int NBITS) {
+        if (!setUp_) {
+            setUp(IRAD, NRADPL, DZERO, NBITS);
+        }
+    }
     // The same set-up with the defaults taken from `format` instead of this machine.
     void XDSET(int IRAD, int NRADPL, double DZERO, int NBITS, const NumberFormat& format);
     // Brings a principal part back into range, moving powers of BASE to the index.
     inline void XDADJ(double& X, int& IX) const;
     // Z = X + Y without overflow or underflow; Z may be the same variables as X or Y.
     inline void XDSUM(double X, int IX, double Y, int IY, double& Z, int& IZ) const;
-    // Converts to plain form (index 0) where the magnitude allows.
-    void XDPLAIN(double& X, int& IX) const;
+    // Converts to plain form (index 0) where the magnitude allows. A pair already in
+    // plain form stays exactly as it is, so only other pairs take the call.
+    void XDPLAIN(double& X, int& IX) const {
+        if (IX != 0) {
+            toPlain(X, IX);
+        }
+    }
 
     const ExtendedRangeParameters& parameters() const { return p_; }
+    // 1/BASEL, by which XDSUM multiplies where it divides by BASEL.
+    double reciprocalBaseL() const { return invBaseL_; }
+    // BASE raised to the integer power k, as XDSUM and XDPLAIN take it.
+    double basePower(int k) const { return power(k); }
     bool isSet() const { return setUp_; }
     // Index overflows that XDADJ has reported so far.
     long overflowReports() const { return overflowReports_; }
 
-    static ExtendedRange& current();
+    static ExtendedRange& current() { return ProcessWide<ExtendedRange>::current(); }
 
 private:
+    void setUp(int IRAD, int NRADPL, double DZERO, int NBITS);
+    void toPlain(double& X, int& IX) const;
+    void formPowers();
     inline double power(int exponent) const; // BASE raised to an integer power
     // Rare paths, marked cold so that the compiler keeps the inlined operations' values
     // in registers instead of spilling them around these calls on every pass.
@@ -76,7 +94,7 @@ private:
     ExtendedRangeParameters p_{};
     bool setUp_ = false;
     // BASE^k for k = powersFrom_ ... powersFrom_ + size - 1, the exponents that XDSUM
-    // and XDPLAIN use, formed once at set-up by the same power function.
+    // and XDPLAIN use, formed once at set-up (formPowers).
     std::vector<double> powers_;
     int powersFrom_ = 0;
     // 1/BASEL and 1/BASE2L. BASE is a power of two, so BASEL and BASE2L are powers of
@@ -89,10 +107,18 @@ private:
 };
 
 // The same operations on the current process-wide parameters.
-void XDSET(int IRAD, int NRADPL, double DZERO, int NBITS);
-void XDADJ(double& X, int& IX);
-void XDSUM(double X, int IX, double Y, int IY, double& Z, int& IZ);
-void XDPLAIN(double& X, int& IX);
+inline void XDSET(int IRAD, int NRADPL, double DZERO, int NBITS) {
+    ExtendedRange::current().XDSET(IRAD, NRADPL, DZERO, NBITS);
+}
+inline void XDADJ(double& X, int& IX) {
+    ExtendedRange::current().XDADJ(X, IX);
+}
+inline void XDSUM(double X, int IX, double Y, int IY, double& Z, int& IZ) {
+    ExtendedRange::current().XDSUM(X, IX, Y, IY, Z, IZ);
+}
+inline void XDPLAIN(double& X, int& IX) {
+    ExtendedRange::current().XDPLAIN(X, IX);
+}
 
 // ---- Inline operations ---------------------------------------------------------
 

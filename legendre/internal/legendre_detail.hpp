@@ -13,8 +13,11 @@
 //   the Q order step          internal/q_order_step.hpp (XDQORD and XDQDEG)
 //   CAPLEG, CAPPNM, CAPNRM,   capleg.cpp (public: capleg.hpp)
 //   CAPLGM
-//   the remembered pair and   internal/starting_pair_memo.hpp,
+//   the remembered pairs and  internal/starting_pair_memo.hpp,
 //   Schmidt factors           internal/normalising_factor_memo.hpp
+//   the P series' steps       internal/p_series.hpp (XDPQDEG and the pairs formed ahead)
+//   a node's pairs formed     starting_pairs.cpp (internal/starting_pairs.hpp)
+//   ahead, in lock-step
 #pragma once
 
 #include <cmath>
@@ -34,6 +37,19 @@ inline double remainderByOne(double x) {
     }
     const double whole = static_cast<double>(static_cast<long long>(x));
     return std::copysign(x - whole, x);
+}
+
+// The degree a climb to NU1 starts from: in (-1.5, -0.5] for P, in [-0.5, 0.5) for Q,
+// a whole number of degrees below NU1.
+inline double startingDegree(double NU1, bool qKind) {
+    double nu0 = remainderByOne(NU1);
+    if (nu0 >= 0.5) {
+        nu0 = nu0 - 1.0;
+    }
+    if (!qKind && nu0 > -0.5) {
+        nu0 = nu0 - 1.0;
+    }
+    return nu0;
 }
 
 void XDPQDEG(double NU1, double NU2, int MU, double THETA, int ID, std::span<double> PRIN,
